@@ -184,8 +184,8 @@ void ImpresionFiscal::ImprimeComprobante() {
 
   itemActual_ = 0;
   descuentos_.clear();
-  S([&] { factorLineas_ = FactorLineas(); });
-  descuentoGeneral_ = RedondeaLejos(PesosLinea(pedido_.ImporteDescuento), 2);
+  S([&] { FactorLineas(); });
+  descuentoGeneral_ = RedondeaLejos(PesosDescuento(pedido_.ImporteDescuento), 2);
   if (imprimeOK_) OrdenaArticulos();
   if (imprimeOK_ && pedido_.ImporteDescuento > 0) PlaneaDescuento();
   if (imprimeOK_) ImprimeTareasFiscal();
@@ -289,8 +289,28 @@ TipoImporte ImpresionFiscal::PesosAlCentavo(TipoImporte importe) const {
   return enPesos_ ? RedondeaLejos(importe, 2) : ProductoLejos(importe, cotizacion_, 2);
 }
 
+namespace {
+
+TipoImporte Escala(TipoImporte importe, double factor, bool enPesos) {
+  return enPesos && factor == 1 ? importe : importe * factor;
+}
+
+}  // namespace
+
 TipoImporte ImpresionFiscal::PesosLinea(TipoImporte importe) const {
-  return enPesos_ && factorLineas_ == 1 ? importe : importe * factorLineas_;
+  return Escala(importe, factorLineas_, enPesos_);
+}
+
+double ImpresionFiscal::FactorArticulo(Recordset& rs) const {
+  return rs("Exento").Value().ComoDoble() != 0 ? factorExento_ : factorLineas_;
+}
+
+TipoImporte ImpresionFiscal::PesosArticulo(Recordset& rs, const char* columna) const {
+  return Escala(rs(columna).Value().ComoImporte(), FactorArticulo(rs), enPesos_);
+}
+
+TipoImporte ImpresionFiscal::PesosDescuento(TipoImporte importe) const {
+  return Escala(importe, factorDescuento_, enPesos_);
 }
 
 Variant ImpresionFiscal::TotalGuardado() {

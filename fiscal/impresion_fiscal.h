@@ -91,13 +91,19 @@ class ImpresionFiscal {
   double FormaImpresora(TipoImporte importe, int16_t decimales);
   // The stored total in pesos (to the cent), or Null when none is stored.
   Variant TotalGuardado();
-  // A line's amount (price, internal taxes, discount) in pesos.
+  // A line's amount (price, internal taxes) in pesos, at the taxed lines'
+  // factor; an article line's at its own (an exempt line holds no
+  // perception); the general discount's.
   TipoImporte PesosLinea(TipoImporte importe) const;
+  TipoImporte PesosArticulo(Recordset& rs, const char* columna) const;
+  TipoImporte PesosDescuento(TipoImporte importe) const;
+  double FactorArticulo(Recordset& rs) const;
   // An amount of the voucher in pesos to the cent, half away from zero: the
   // printer charges pesos, and a voucher in another currency goes at its
   // rate, as its books hold it.
   TipoImporte PesosAlCentavo(TipoImporte importe) const;
-  double FactorLineas();
+  // Sets the three factors below.
+  void FactorLineas();
 
   // ---- Opening (impresion_fiscal_apertura.cpp).
   void IniciaComprobanteFiscal();
@@ -141,6 +147,10 @@ class ImpresionFiscal {
   // takes the rate and coefficient of the item before it); a rate without
   // such an item leaves its share to the general discount.
   void PlaneaDescuento();
+  // Where a rate has no item to carry its share, the general discount and
+  // the carriers' shares that, spread as the printer spreads a general
+  // discount, take each rate's share off it; false where none do.
+  [[nodiscard]] bool CompensaDescuentoGeneral(TipoImporte descuento);
   void DescuentoTrasItem();
 
   // ---- Closing and adjustment (impresion_fiscal_cierre.cpp, impresion_fiscal_ajuste.cpp).
@@ -175,7 +185,13 @@ class ImpresionFiscal {
   // The voucher's rate to pesos: 1 for a voucher in pesos.
   TipoImporte cotizacion_ = TipoImporte::FromDouble(1);
   bool enPesos_ = true;
+  // What each amount of the voucher's currency goes to the printer at: the
+  // taxed lines (tasks and other concepts among them), the exempt article
+  // lines and the general discount. One factor for all but where final
+  // prices hold the perceptions (see FactorLineas).
   double factorLineas_ = 1;
+  double factorExento_ = 1;
+  double factorDescuento_ = 1;
   bool encabezado_ = false;
   TipoImporte totalImpresora_;
   ItemFiscal item_;
@@ -186,6 +202,10 @@ class ImpresionFiscal {
     std::string alicuota;
     TipoImporte peso, importe;
     long portador = 0;
+    // What the printer's group of the rate holds before any discount (on
+    // letter A its nets and internal taxes, on the others its totals): the
+    // printer's general discount is spread by it.
+    TipoImporte grupo;
   };
   long itemActual_ = 0;
   // The article lines (0 the first, in the stored order) in the order sent,

@@ -97,8 +97,8 @@ std::string ImpresionFiscal::AlicuotaObservacion(TipoImporte conIva, TipoImporte
 TipoImporte ImpresionFiscal::PrecioConIva(Recordset& rs) const {
   const Variant dto = rs("PorcDto").Value();
   const double porcentaje = dto.IsNull() ? 0 : dto.ComoDoble();
-  const TipoImporte importe = PesosLinea(rs("Importe").Value().ComoImporte());
-  const TipoImporte internos = PesosLinea(rs("Impuestos").Value().ComoImporte());
+  const TipoImporte importe = PesosArticulo(rs, "Importe");
+  const TipoImporte internos = PesosArticulo(rs, "Impuestos");
   // A final price holds the unit's internal taxes, which the discount
   // leaves whole.
   if (preciosFinales_ && porcentaje > 0 && internos > 0)
@@ -111,14 +111,13 @@ TipoImporte ImpresionFiscal::PrecioLetraA(Recordset& rs) const {
   const Variant dto = rs("PorcDto").Value();
   const double porcentaje = dto.IsNull() ? 0 : dto.ComoDoble();
   const auto precio = [](TipoImporte x) { return Moneda(Formatea(TextoPunto(x), 7, 4)); };
-  const TipoImporte internos = PesosLinea(rs("Impuestos").Value().ComoImporte());
+  const TipoImporte internos = PesosArticulo(rs, "Impuestos");
   // The printer takes a letter A price without VAT as the net plus its
   // internal taxes, and works the taxes out of it with the coefficient
   // net / (net + taxes): the net alone would print the line short.
   const TipoImporte neto =
-      preciosFinales_
-          ? precio(ConDescuento(PesosLinea(rs("Importe_S_IVA").Value().ComoImporte()), porcentaje))
-          : precio(ConDescuento(PesosLinea(rs("Importe").Value().ComoImporte()), porcentaje));
+      preciosFinales_ ? precio(ConDescuento(PesosArticulo(rs, "Importe_S_IVA"), porcentaje))
+                      : precio(ConDescuento(PesosArticulo(rs, "Importe"), porcentaje));
   return precio(neto + internos);
 }
 
@@ -282,8 +281,7 @@ void ImpresionFiscal::ImprimeArticulosFiscal() {
       const double porcentaje = dto.IsNull() ? 0 : dto.ComoDoble();
       // The line's discount lowers its net, never its internal taxes, as the
       // voucher's totals take it.
-      const TipoImporte sinIva =
-          ConDescuento(PesosLinea(rs("Importe_S_IVA").Value().ComoImporte()), porcentaje);
+      const TipoImporte sinIva = ConDescuento(PesosArticulo(rs, "Importe_S_IVA"), porcentaje);
       // Every price goes as stored, with the four decimals the line was
       // stored with: the printer multiplies it by the quantity, and a unit
       // price taken to the cent would print several units cents away from
@@ -296,8 +294,7 @@ void ImpresionFiscal::ImprimeArticulosFiscal() {
       item_.AlicuotaIVA = AlicuotaLinea(rs);
       // Internal taxes are a working amount, not a printer field: they get
       // room for any amount (the coefficient sent is always below 1).
-      item_.ImpuestosInternos =
-          Formatea(TextoPunto(PesosLinea(rs("Impuestos").Value().ComoImporte())), 9, 8);
+      item_.ImpuestosInternos = Formatea(TextoPunto(PesosArticulo(rs, "Impuestos")), 9, 8);
     });
     items.push_back(item_);
   }
@@ -417,26 +414,35 @@ void ImpresionFiscal::PlaneaDescuento() {
   TipoImporte impreso;
   // One item of the document: its rate, what the discount weighs it by
   // (its net, with VAT where the printer takes prices with VAT), what the
-  // printer prints for it, and whether a per-item discount may follow it.
+  // printer prints for it (with VAT; and as its group takes it), and
+  // whether a per-item discount may follow it.
   const auto suma = [&](const std::string& alicuota, TipoImporte neto, TipoImporte conIva,
-                        bool portador) {
+                        TipoImporte grupo, bool portador) {
     ++item;
     DescuentoAlicuota* d = nullptr;
     for (DescuentoAlicuota& x : descuentos_)
       if (x.alicuota == alicuota) d = &x;
     if (!d) {
-      descuentos_.push_back({alicuota, {}, {}, 0});
+      descuentos_.push_back({alicuota, {}, {}, 0, {}});
       d = &descuentos_.back();
     }
     d->peso += sinIva ? neto : neto + neto * (Moneda(alicuota).ToDouble() / 100);
     impreso += conIva;
+    d->grupo += grupo;
     if (portador) d->portador = item;
   };
   // A line's weight is its net to the cent in pesos; in another currency
   // it keeps its decimals: a dollar cent is ten pesos, and a label of ham of
   // USD 0,3842 weighed as 0,38 beside a book of 8,37 moved 0,43 pesos of
   // the discount onto the book, and 0,09 of VAT onto the printed total.
-  const auto peso = [&](TipoImporte neto) { return enPesos_ ? RedondeaLejos(neto, 2) : neto; };
+  // Where final prices hold the perceptions, a line weighs what it goes at
+  // beside the discount: the stored discount came off the nets worked back
+  // out of the prices, the exempt lines' whole.
+  const auto peso = [&](TipoImporte neto, double factor) {
+    const TipoImporte parte =
+        factor == factorDescuento_ ? neto : neto * (factor / factorDescuento_);
+    return enPesos_ ? RedondeaLejos(parte, 2) : parte;
+  };
   S([&] {
     descuentos_.clear();
     impreso = TipoImporte();
@@ -449,14 +455,15 @@ void ImpresionFiscal::PlaneaDescuento() {
       const TipoImporte conIva = ImporteDe(t("ValorHora").Value());
       const double horas =
           minutos.IsNull() || minutos.ComoDoble() <= 0 ? 1 : minutos.ComoDoble() / 60;
-      suma(AlicuotaLinea(t), peso(valor * horas), RedondeaLejos(PesosLinea(conIva) * horas, 2),
-           true);
+      const TipoImporte impresa = RedondeaLejos(PesosLinea(conIva) * horas, 2);
+      suma(AlicuotaLinea(t), peso(valor * horas, factorLineas_), impresa,
+           sinIva ? RedondeaLejos(PesosLinea(valor) * horas, 2) : impresa, true);
     }
     // The article lines in the order they go (each return after goods of
     // its rate), so each rate's share follows the item it is meant to.
     struct Articulo {
       std::string alicuota;
-      TipoImporte neto, impreso;
+      TipoImporte neto, impreso, grupo;
       bool portador;
     };
     std::vector<Articulo> articulos;
@@ -468,14 +475,16 @@ void ImpresionFiscal::PlaneaDescuento() {
       const TipoImporte cantidad = a("Cantidad").Value().ComoImporte();
       const TipoImporte neto = ConDescuento(a("Importe_S_IVA").Value().ComoImporte(),
                                             dto.IsNull() ? 0 : dto.ComoDoble());
-      articulos.push_back({AlicuotaLinea(a), peso(neto * cantidad),
-                           sinIva ? TipoImporte() : ImportePorItem(cantidad, PrecioConIva(a)),
+      const TipoImporte impresa =
+          ImportePorItem(cantidad, sinIva ? PrecioLetraA(a) : PrecioConIva(a));
+      articulos.push_back({AlicuotaLinea(a), peso(neto * cantidad, FactorArticulo(a)),
+                           sinIva ? TipoImporte() : impresa, impresa,
                            cantidad > 0 && a("Impuestos").Value().ComoImporte() == 0});
     }
     for (const long i : ordenArticulos_) {
       if (i < 0 || static_cast<size_t>(i) >= articulos.size()) continue;
       const Articulo& l = articulos[static_cast<size_t>(i)];
-      suma(l.alicuota, l.neto, l.impreso, l.portador);
+      suma(l.alicuota, l.neto, l.impreso, l.grupo, l.portador);
     }
     Recordset o;
     gDB().AbrirRecordset("SELECT * FROM V_MV_CPTE_Observ " + condicionLineas_ +
@@ -486,8 +495,12 @@ void ImpresionFiscal::PlaneaDescuento() {
       const TipoImporte neto = ImporteDe(o("Importe_S_IVA").Value());
       // The surcharge is printed and weighs nothing; it may carry its rate's
       // share, as any item without internal taxes.
-      suma(AlicuotaObservacion(conIva, neto), EsRecargo(o) ? TipoImporte() : neto,
-           RedondeaLejos(PesosLinea(conIva), 2), neto >= 0);
+      suma(AlicuotaObservacion(conIva, neto),
+           EsRecargo(o)                        ? TipoImporte()
+           : factorLineas_ == factorDescuento_ ? neto
+                                               : neto * (factorLineas_ / factorDescuento_),
+           RedondeaLejos(PesosLinea(conIva), 2),
+           RedondeaLejos(PesosLinea(sinIva ? neto : conIva), 2), neto >= 0);
     }
   });
   // Prices with VAT: the discount is what takes the printer's own total
@@ -496,7 +509,7 @@ void ImpresionFiscal::PlaneaDescuento() {
   // the printer adds up one by one; sent as it is, the printed total would
   // miss the collected one by that cent.
   // A voucher in another currency: its discount at the rate its lines go at.
-  TipoImporte descuento = PesosLinea(pedido_.ImporteDescuento);
+  TipoImporte descuento = PesosDescuento(pedido_.ImporteDescuento);
   if (!enPesos_) descuento = RedondeaLejos(descuento, 2);
   if (!sinIva && pedido_.DescuentoAlTotalGuardado) {
     const Variant guardado = TotalGuardado();
@@ -532,10 +545,56 @@ void ImpresionFiscal::PlaneaDescuento() {
     repartido += descuentos_[i].importe;
   }
   descuentos_[mayor].importe = descuento - repartido;
+  if (CompensaDescuentoGeneral(descuento)) return;
   for (DescuentoAlicuota& d : descuentos_) {
     if (d.portador == 0 || d.importe <= 0) continue;
     descuentoGeneral_ -= d.importe;
   }
+}
+
+bool ImpresionFiscal::CompensaDescuentoGeneral(TipoImporte descuento) {
+  // A rate with no item to carry its share (its goods all with internal
+  // taxes: a per-item discount takes the item's coefficient, and would come
+  // off the taxes too) leaves its share to the printer's general discount,
+  // which the printer spreads over every rate by what its group holds. Sent
+  // as that share, it came off the other rates as well: beside an exempt
+  // book most of it came off the exempt net, and the printer charged
+  // 12.404,89 for the 12.351,00 stored. With r the share of a group
+  // without a carrier over what the group holds, a general discount of r
+  // times what all the groups hold after the per-item discounts takes its
+  // share off it; each carrier's own discount is its share less the r of
+  // its group the general discount takes, over 1 - r.
+  TipoImporte sinPortador, grupoSinPortador;
+  bool conPortador = false;
+  for (const DescuentoAlicuota& d : descuentos_) {
+    if (d.portador != 0) {
+      conPortador = true;
+    } else if (!d.grupo.EsCero()) {
+      // A group without a carrier and without a share of its own would
+      // take some of the general discount all the same.
+      if (d.importe <= 0) return false;
+      sinPortador += d.importe;
+      grupoSinPortador += d.grupo;
+    }
+  }
+  if (!conPortador || sinPortador <= 0 || grupoSinPortador <= 0) return false;
+  const double r = sinPortador.ToDouble() / grupoSinPortador.ToDouble();
+  if (r >= 1) return false;
+  std::vector<TipoImporte> propios(descuentos_.size());
+  TipoImporte quitado;
+  for (size_t i = 0; i < descuentos_.size(); ++i) {
+    const DescuentoAlicuota& d = descuentos_[i];
+    if (d.portador == 0) continue;
+    propios[i] = RedondeaLejos(
+        TipoImporte::FromDouble((d.importe.ToDouble() - r * d.grupo.ToDouble()) / (1 - r)), 2);
+    // The general discount would take more off this rate than its share.
+    if (propios[i] < 0) return false;
+    quitado += propios[i];
+  }
+  for (size_t i = 0; i < descuentos_.size(); ++i)
+    if (descuentos_[i].portador != 0) descuentos_[i].importe = propios[i];
+  descuentoGeneral_ = descuento - quitado;
+  return true;
 }
 
 void ImpresionFiscal::DescuentoTrasItem() {
@@ -552,7 +611,8 @@ void ImpresionFiscal::DescuentoTrasItem() {
   }
 }
 
-double ImpresionFiscal::FactorLineas() {
+void ImpresionFiscal::FactorLineas() {
+  factorLineas_ = factorExento_ = factorDescuento_ = 1;
   // The header's dollars are taken to the cent from lines kept with more
   // decimals, and its VAT is the dollars' VAT to the cent: at the rate
   // alone the printer, which works its own VAT on the pesos, would charge
@@ -566,19 +626,28 @@ double ImpresionFiscal::FactorLineas() {
   // of the price (the yerba's 2.504,70 with a VAT perception of 3 % is
   // 2.504,70 / 1,24 = 2.019,92 net), or the printer, adding the perception
   // to them, would charge it twice.
-  if (enPesos_ && (!preciosFinales_ || (percepcionIB_ + percepcionIVA_).EsCero())) return 1;
+  const bool percepciones = !(percepcionIB_ + percepcionIVA_).EsCero();
+  if (enPesos_ && (!preciosFinales_ || !percepciones)) return;
   const bool letraA = MayusculasAscii(letra_) == "A";
   // What the printer charges for a line: its price with VAT, or on letter A
   // its net plus the VAT the printer works on it, plus its internal taxes.
   // The card's surcharge and the internal taxes apart: the general discount
-  // comes off neither. Worked in full decimals: the printer gets each price
-  // at the rate first, so a dollar price discounted and taken to its fourth
-  // decimal here would stand, over 100 units, pesos away from it.
-  double cobrado = 0, netos = 0, recargo = 0, impuestos = 0;
-  const auto suma = [&](double conIva, double neto, double internos, const std::string& alicuota) {
+  // comes off neither. The exempt article lines apart too: no perception
+  // is worked out of what is sold exempt. Worked in full decimals: the
+  // printer gets each price at the rate first, so a dollar price discounted
+  // and taken to its fourth decimal here would stand, over 100 units, pesos
+  // away from it.
+  double cobrado = 0, netos = 0, recargo = 0, impuestos = 0, cobradoExento = 0, netosExento = 0;
+  const auto suma = [&](double conIva, double neto, double internos, const std::string& alicuota,
+                        bool exento) {
+    const double linea =
+        letraA ? neto * (1 + Moneda(alicuota).ToDouble() / 100) + internos : conIva;
     netos += neto;
     impuestos += internos;
-    cobrado += letraA ? neto * (1 + Moneda(alicuota).ToDouble() / 100) + internos : conIva;
+    cobrado += linea;
+    if (!exento) return;
+    netosExento += neto;
+    cobradoExento += linea - internos;
   };
   const auto descontado = [](double x, double porcentaje) {
     return porcentaje > 0 ? x * (1 - porcentaje / 100) : x;
@@ -591,7 +660,7 @@ double ImpresionFiscal::FactorLineas() {
     const double horas =
         minutos.IsNull() || minutos.ComoDoble() <= 0 ? 1 : minutos.ComoDoble() / 60;
     suma(ImporteDe(t("ValorHora").Value()).ToDouble() * horas,
-         ImporteDe(t("valorHora_S_Iva").Value()).ToDouble() * horas, 0, AlicuotaLinea(t));
+         ImporteDe(t("valorHora_S_Iva").Value()).ToDouble() * horas, 0, AlicuotaLinea(t), false);
   }
   Recordset a;
   gDB().AbrirRecordset("SELECT * FROM V_MV_CPTEINSUMOS " + condicionLineas_ + " ORDER BY ID", a,
@@ -605,7 +674,7 @@ double ImpresionFiscal::FactorLineas() {
              (descontado(a("Importe").Value().ComoImporte().ToDouble() - internos, porcentaje) +
               internos),
          cantidad * descontado(a("Importe_S_IVA").Value().ComoImporte().ToDouble(), porcentaje),
-         cantidad * internos, AlicuotaLinea(a));
+         cantidad * internos, AlicuotaLinea(a), a("Exento").Value().ComoDoble() != 0);
   }
   Recordset o;
   gDB().AbrirRecordset("SELECT * FROM V_MV_CPTE_Observ " + condicionLineas_ +
@@ -620,23 +689,52 @@ double ImpresionFiscal::FactorLineas() {
           letraA ? neto.ToDouble() * (1 + Moneda(alicuota).ToDouble() / 100) : conIva.ToDouble();
       continue;
     }
-    suma(conIva.ToDouble(), neto.ToDouble(), 0, alicuota);
+    suma(conIva.ToDouble(), neto.ToDouble(), 0, alicuota, false);
   }
   // The general discount comes off the lines in the same proportion: of
   // their nets on letter A, of their totals on the others.
   const double sinImpuestos = cobrado - impuestos;
   const double base = letraA ? netos : sinImpuestos;
-  const double parte = base > 0 ? pedido_.ImporteDescuento.ToDouble() / base : 0;
+  const double descuento = pedido_.ImporteDescuento.ToDouble();
+  const double parte = base > 0 ? descuento / base : 0;
   const double lineas = sinImpuestos * (1 - parte) + impuestos + recargo;
   const TipoImporte total = Columna("Importe").ComoImporte() -
                             ImporteDe(Columna("RETIBR_Importe")) -
                             ImporteDe(Columna("RetIVA_importe"));
   const double tasa = cotizacion_.ToDouble();
-  if (lineas <= 0 || total <= 0) return tasa;
+  const auto todos = [&](double factor) {
+    factorLineas_ = factorExento_ = factorDescuento_ = factor;
+  };
+  if (lineas <= 0 || total <= 0) return todos(tasa);
   // Lines that already add up to the stored total less its perceptions (a
   // voucher whose perceptions were added to its prices) keep their prices:
   // the cents between them are the cents plan's.
   if (enPesos_ && std::fabs(total.ToDouble() - lineas) <= pedido_.ToleranciaTotal.ToDouble())
-    return 1;
-  return tasa * total.ToDouble() / lineas;
+    return;
+  const double gravado = cobrado - cobradoExento + recargo;
+  if (!preciosFinales_ || !percepciones || gravado <= 0)
+    return todos(tasa * total.ToDouble() / lineas);
+  // Final prices holding the perceptions: the stored general discount is
+  // already a share of the nets worked back out of the prices (and of the
+  // exempt lines' whole), so it goes at the rate alone, as the exempt lines
+  // do; the taxed lines take the share x of their prices that, less the
+  // discount, charges the stored total less its perceptions. On letter A
+  // the printer takes the discount off each rate's net with that rate's
+  // VAT, shared by the nets as they go: what a unit of discount takes off
+  // depends on x, which a few rounds settle. Scaling the discount with the
+  // lines took it twice off the perceptions' share (2.032,67 sent for the
+  // 2.036,34 of net stored), and the exempt lines with the taxed ones
+  // printed an exempt book of 9.000,00 at 8.887,16.
+  const double gravadoSinImpuestos = cobrado - impuestos - cobradoExento;
+  const double netosGravados = netos - netosExento;
+  const auto quita = [&](double x) {
+    const double pesos = x * netosGravados + netosExento;
+    return letraA && pesos > 0 ? (x * gravadoSinImpuestos + cobradoExento) / pesos : 1.0;
+  };
+  const double resto = total.ToDouble() - cobradoExento;
+  double x = (resto + descuento) / gravado;
+  for (int i = 0; i < 30; ++i) x = (resto + descuento * quita(x)) / gravado;
+  if (x <= 0) return todos(tasa * total.ToDouble() / lineas);
+  factorLineas_ = tasa * x;
+  factorExento_ = factorDescuento_ = tasa;
 }

@@ -464,6 +464,75 @@ INSTANTIATE_TEST_SUITE_P(Casos, DescuentoPorAlicuota,
                            return std::string(i.param.nombre);
                          });
 
+// A book sold exempt at 9.000,00 less 5 % on its line and two bottles with
+// internal taxes (2.000,00 net and 150,00 of taxes a unit), 10 % off the
+// voucher: the discount comes off the nets, 855,00 off the book's 8.550,00
+// and 400,00 off the bottles' 4.000,00, never off the taxes. Stored: exempt
+// 7.695,00, net at 21 % 3.600,00 with 756,00 of VAT, taxes 300,00, in all
+// 12.351,00. No item at 21 % is free of internal taxes to carry that rate's
+// share after it, so it goes in the printer's general discount, which the
+// printer spreads over the exempt book too: the printer must still hold
+// each rate's net and VAT and the taxes as stored.
+struct CasoSinPortador {
+  const char* nombre;
+  const char* tc;
+  char letra;
+  const char* descuento;  // as the save passes it: with VAT but on letter A
+};
+
+class DescuentoSinPortador : public TotalesImpresos,
+                             public ::testing::WithParamInterface<CasoSinPortador> {};
+
+TEST_P(DescuentoSinPortador, CadaAlicuotaGuardaLoDelLibroDeIva) {
+  const CasoSinPortador& c = GetParam();
+  const std::string clave = std::string("000100000085") + c.letra;
+  Cabecera(c.tc, clave, 12351, c.letra == 'A' ? prueba::kKiosco : prueba::kConsumidor,
+           {{"NetoGravado", 3600.0},
+            {"NetoNoGravado", 7695.0},
+            {"Importe_S_IVA", 11295.0},
+            {"ImporteIVA", 756.0},
+            {"importeImpuestosInternos", 300.0},
+            {"PorcDescuento1", 10.0}});
+  Articulo(c.tc, clave, "Libro", 1, 9000, 9000, 0, 5, 0, "1");
+  Articulo(c.tc, clave, "Gaseosa", 2, 2570, 2000, 21, 0, 150);
+  auto p = Pedido(c.tc, clave);
+  p.ImporteDescuento = Monto(c.descuento);
+  p.DescuentoAlTotalGuardado = c.letra != 'A';
+  p.ImporteEfectivo = Monto("12351");
+  Imprime(p);
+  EXPECT_FALSE(p.Error) << ::testing::PrintToString(Textos());
+  ASSERT_FALSE(sim->Documentos().empty());
+  EXPECT_FALSE(sim->Documentos().back().cancelado);
+  EXPECT_EQ(sim->Documentos().back().total, Monto("12351"));
+  std::map<std::string, std::pair<TipoImporte, TipoImporte>> grupos;
+  TipoImporte internos;
+  for (int i = 0; i < 4; ++i) {
+    if (i == 0)
+      sim->ConsultaPrimerIva();
+    else
+      sim->ConsultaSiguienteIva();
+    if (sim->CampoRespuesta(0).empty()) break;
+    grupos[sim->CampoRespuesta(4)] = {Monto(sim->CampoRespuesta(8).c_str()),
+                                      Monto(sim->CampoRespuesta(5).c_str())};
+    internos += Monto(sim->CampoRespuesta(6).c_str());
+  }
+  EXPECT_EQ(grupos["21.00"].first, Monto("3600"));
+  EXPECT_EQ(grupos["21.00"].second, Monto("756"));
+  EXPECT_EQ(grupos["0.00"].first, Monto("7695"));
+  EXPECT_EQ(internos, Monto("300"));
+  EXPECT_FALSE(p.ImportesAjustados());
+  EXPECT_EQ(Col(c.tc, clave, "IMPORTE"), Monto("12351"));
+  EXPECT_EQ(Col(c.tc, clave, "NetoNoGravado"), Monto("7695"));
+}
+
+// On letter A the nets' 1.255,00; with VAT 855,00 + 400,00 × 1,21 = 1.339,00.
+INSTANTIATE_TEST_SUITE_P(Casos, DescuentoSinPortador,
+                         ::testing::Values(CasoSinPortador{"FacturaA", "FC", 'A', "1255"},
+                                           CasoSinPortador{"FacturaB", "FC", 'B', "1339"}),
+                         [](const ::testing::TestParamInfo<CasoSinPortador>& i) {
+                           return std::string(i.param.nombre);
+                         });
+
 // A day of such vouchers: invoices A and B and credit notes A and B with
 // internal taxes, a ticket and an invoice A with a discount, a card sale A
 // with its surcharge, several units of a letter A line that the printer
