@@ -368,13 +368,13 @@ double ToleranciaTotalImpreso(const Caso& c) {
 }
 
 // Found by the buyer's factors: a customer with a perception code, under
-// the shop's final prices on goods of one rate, where the voucher holds an
-// exempt line, on the fiscal printer: the lines go at the share of the
-// total the perceptions leave, the exempt one too (8.887,16 for 9.000,00),
-// and the books take the printer's exempt and net.
+// the shop's final prices on goods of one rate, where a voucher in dollars
+// holds an exempt line, on the fiscal printer: the lines go at one share
+// of the total the perceptions leave, the exempt one too. (In pesos the
+// exempt line goes as sold and the taxed ones at their share.)
 constexpr const char* kPercepcionExento =
     "falla conocida: con percepcion y precios finales, el controlador recibe el renglon exento "
-    "achicado por la percepcion";
+    "de una factura en dolares achicado por la percepcion";
 // Found by the buyer's factors: a gross-income perception under final
 // prices on goods with internal taxes: the internal taxes, a fixed amount
 // a unit, are worked back with the net (293,13 stored for 2 x 150,00), and
@@ -382,13 +382,6 @@ constexpr const char* kPercepcionExento =
 constexpr const char* kPercepcionInternos =
     "falla conocida: la percepcion de ingresos brutos con precios finales achica los impuestos "
     "internos";
-// Found by the table's supplement (no perception): a letter A invoice on
-// the fiscal printer with the line's and the general discount over an
-// exempt line and one with internal taxes: the printer totals 12.404,89
-// against 12.351,00 stored and the voucher is annulled.
-constexpr const char* kDescuentosExentoInternos =
-    "falla conocida: el controlador totaliza distinto una factura A con descuento de linea y "
-    "general sobre un exento y un renglon con impuestos internos";
 // Found by the buyer's factors: under final prices on goods of one rate
 // with internal taxes, a customer with a VAT perception code and the
 // voucher's general discount: the VAT perception's share on the internal
@@ -398,12 +391,14 @@ constexpr const char* kPercepcionInternosDescuento =
     "falla conocida: con precios finales, percepcion de IVA e impuestos internos, el descuento "
     "general se lleva la parte de la percepcion sobre los internos";
 // Found by the buyer's factors: a perception inside final prices of one
-// rate, with the voucher's general discount, on the fiscal printer: the
-// lines go at prices a share apart from what the voucher stored (2.032,67
-// for 2.036,34; 5.159,67 for 5.139,93 with the line's discount too).
+// rate, with the voucher's general discount, on the fiscal printer, on a
+// letter B invoice in dollars: the discount the save hands over with VAT
+// is not the share of the nets worked back out of the prices, and the
+// lines go at prices a share apart from what the voucher stored (2.267,38
+// for 2.258,91).
 constexpr const char* kPercepcionDescuentosImpresos =
-    "falla conocida: con percepcion y descuento general, el controlador recibe los renglones a "
-    "otro precio";
+    "falla conocida: con percepcion y descuento general, el controlador recibe los renglones de "
+    "una factura B en dolares a otro precio";
 // Found by the buyer's factors: an invoice in dollars of two rates with
 // both perceptions on top of the prices stores its articles' subtotal a
 // cent from its lines (USD 454,48 over lines of 454,4692).
@@ -414,21 +409,14 @@ bool TieneRenglon(const Caso& c, Renglon r) {
   return std::find(c.renglones.begin(), c.renglones.end(), r) != c.renglones.end();
 }
 const char* FallaConocida(const Caso& c) {
-  if (c.percepcion == Percepcion::Ninguna) {
-    const bool exentoEInternos = c.renglones.size() == 2 && TieneRenglon(c, Renglon::Exento) &&
-                                 TieneRenglon(c, Renglon::Internos);
-    return c.letra == Letra::A && c.destino == Destino::Fiscal && c.dto == Dto::Ambos &&
-                   exentoEInternos
-               ? kDescuentosExentoInternos
-               : nullptr;
-  }
+  if (c.percepcion == Percepcion::Ninguna) return nullptr;
   const bool conDescuento = c.dto == Dto::General || c.dto == Dto::Ambos;
   const bool deUnaTasa = !TieneRenglon(c, Renglon::DosTasas);
   if (conDescuento && deUnaTasa && TieneRenglon(c, Renglon::Internos) &&
       !CodigoPercepcionIva(c.percepcion).empty())
     return kPercepcionInternosDescuento;
   if (conDescuento && c.destino == Destino::Fiscal && deUnaTasa &&
-      !TieneRenglon(c, Renglon::Exento))
+      !TieneRenglon(c, Renglon::Exento) && c.moneda == Moneda::Dolares && c.letra == Letra::B)
     return kPercepcionDescuentosImpresos;
   // Found once the sale with a card could be stored: on the fiscal printer,
   // goods with internal taxes and a VAT perception in a final price with the
@@ -448,7 +436,8 @@ const char* FallaConocida(const Caso& c) {
       TieneRenglon(c, Renglon::DosTasas))
     return kPercepcionDolaresSubtotal;
   const bool unaTasa = !TieneRenglon(c, Renglon::DosTasas);
-  if (unaTasa && TieneRenglon(c, Renglon::Exento) && c.destino == Destino::Fiscal)
+  if (unaTasa && TieneRenglon(c, Renglon::Exento) && c.destino == Destino::Fiscal &&
+      c.moneda == Moneda::Dolares)
     return kPercepcionExento;
   if (unaTasa && TieneRenglon(c, Renglon::Internos) && !CodigoPercepcionIb(c.percepcion).empty())
     return kPercepcionInternos;
@@ -1257,9 +1246,9 @@ class TiendaMatriz : public prueba::PantallaVentas {
   // quantity) goes as a discount of the item before it, which the printer
   // books at that item's rate: each return is printed for its whole amount
   // right after goods of its own rate, whatever its stored place.
-  // `dentro` is the share of what the lines charge that the perceptions
-  // leave, where they are inside the final prices (1 where there are none,
-  // or they go on top).
+  // `dentro` is the share of what the taxed lines charge that the
+  // perceptions leave, where they are inside the final prices (1 where
+  // there are none, or they go on top); none is inside an exempt line.
   void ItemsComoLineas(const std::string& tc, const std::string& clave, double cotizacion,
                        double dentro, const std::string& doc) {
     std::vector<std::string> ordenes = simulador->Ordenes();
@@ -1324,7 +1313,7 @@ class TiendaMatriz : public prueba::PantallaVentas {
       const double conIvaGuardado = (rs(6).Value().ComoDoble() - internos) * descuento + internos;
       const double precio =
           (conIva ? conIvaGuardado * cotizacion : neto * cotizacion + internos * cotizacion) *
-          dentro;
+          (rs(4).Value().ComoDoble() != 0 ? 1 : dentro);
       if (rs(0).Value().ComoDoble() < 0) {
         const double tasa = rs(4).Value().ComoDoble() != 0 ? 0 : rs(3).Value().ComoDoble();
         devueltasGuardadas.insert({Centavos(tasa), Centavos(cantidad * precio)});
@@ -1960,13 +1949,16 @@ class MatrizDinero : public TiendaMatriz, public ::testing::WithParamInterface<C
   const Caso& CasoDeLaTienda() const override { return GetParam(); }
 };
 
-// The share of what a voucher's lines charge that its perceptions leave:
-// below 1 where they are inside the final prices, 1 where there are none
-// or they go on top; `sin` is the same voucher without perceptions.
+// The share of what a voucher's taxed lines charge that its perceptions
+// leave: below 1 where they are inside the final prices, 1 where there are
+// none or they go on top; `sin` is the same voucher without perceptions.
+// What is sold exempt holds no perception, and is left out of both.
 double Dentro(const ref::Importes& con, const ref::Importes& sin) {
   const ref::Diezmil percepciones = con.percepcionIva + con.percepcionIb;
-  if (percepciones == 0 || sin.total == 0) return 1;
-  return static_cast<double>(con.total - percepciones) / static_cast<double>(sin.total);
+  const ref::Diezmil gravado = sin.total - sin.netoNoGravado;
+  if (percepciones == 0 || gravado == 0) return 1;
+  return static_cast<double>(con.total - percepciones - con.netoNoGravado) /
+         static_cast<double>(gravado);
 }
 ref::Venta SinPercepciones(ref::Venta v) {
   v.percepcionIva.clear();
