@@ -192,6 +192,9 @@ class ImpresionFiscal {
   double factorLineas_ = 1;
   double factorExento_ = 1;
   double factorDescuento_ = 1;
+  // The taxed lines go at their share of the prices the perceptions are
+  // inside of.
+  bool percepcionesDentro_ = false;
   bool encabezado_ = false;
   TipoImporte totalImpresora_;
   ItemFiscal item_;

@@ -517,7 +517,9 @@ void ImpresionFiscal::PlaneaDescuento() {
       const TipoImporte aImprimir =
           impreso - (guardado.ComoImporte() - percepcionIB_ - percepcionIVA_);
       const TipoImporte diferencia = aImprimir - descuento;
-      if (aImprimir > 0 && (diferencia < 0 ? -diferencia : diferencia) <= pedido_.ToleranciaTotal)
+      if (aImprimir > 0 &&
+          ((diferencia < 0 ? -diferencia : diferencia) <= pedido_.ToleranciaTotal ||
+           percepcionesDentro_))
         descuento = aImprimir;
     }
   }
@@ -613,6 +615,7 @@ void ImpresionFiscal::DescuentoTrasItem() {
 
 void ImpresionFiscal::FactorLineas() {
   factorLineas_ = factorExento_ = factorDescuento_ = 1;
+  percepcionesDentro_ = false;
   // The header's dollars are taken to the cent from lines kept with more
   // decimals, and its VAT is the dollars' VAT to the cent: at the rate
   // alone the printer, which works its own VAT on the pesos, would charge
@@ -712,10 +715,7 @@ void ImpresionFiscal::FactorLineas() {
   if (enPesos_ && std::fabs(total.ToDouble() - lineas) <= pedido_.ToleranciaTotal.ToDouble())
     return;
   const double gravado = cobrado - cobradoExento + recargo;
-  // A voucher in another currency of a letter other than A keeps one factor
-  // for all its lines: the discount its save hands over with VAT is not the
-  // share of the nets worked back out of the prices there.
-  if ((!enPesos_ && !letraA) || !preciosFinales_ || !percepciones || gravado <= 0)
+  if (!preciosFinales_ || !percepciones || gravado <= 0)
     return todos(tasa * total.ToDouble() / lineas);
   // Final prices holding the perceptions: the stored general discount is
   // already a share of the nets worked back out of the prices (and of the
@@ -735,7 +735,21 @@ void ImpresionFiscal::FactorLineas() {
   };
   const double resto = total.ToDouble() - cobradoExento;
   double x = (resto + descuento) / gravado;
-  for (int i = 0; i < 30; ++i) x = (resto + descuento * quita(x)) / gravado;
+  if (letraA) {
+    for (int i = 0; i < 30; ++i) x = (resto + descuento * quita(x)) / gravado;
+  } else {
+    // With prices with VAT the discount handed over holds VAT worked on
+    // figures of its own: the voucher's percentage says what came off each
+    // line but the internal taxes and the surcharge, and the discount sent
+    // is what takes the printed lines to the stored total (PlaneaDescuento).
+    const Variant porcentaje = Columna("PorcDescuento1");
+    const double p = porcentaje.IsNull() ? 0 : porcentaje.ComoDoble() / 100;
+    const double descontable = gravado - impuestos - recargo;
+    const double lineasGravadas = descontable * (1 - p) + impuestos + recargo;
+    if (p < 1 && lineasGravadas > 0)
+      x = (total.ToDouble() - cobradoExento * (1 - p)) / lineasGravadas;
+  }
+  percepcionesDentro_ = true;
   if (x <= 0) return todos(tasa * total.ToDouble() / lineas);
   factorLineas_ = tasa * x;
   factorExento_ = factorDescuento_ = tasa;
