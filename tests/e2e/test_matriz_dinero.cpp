@@ -1051,6 +1051,16 @@ std::vector<Caso> Casos() {
 // ---- reading the stored rows -------------------------------------------------------
 
 double Centavos(double v) { return std::round(v * 100) / 100; }
+// An amount of four decimals at a rate of four decimals, to the cent, half
+// away from zero, worked in whole ten-thousandths: in doubles USD 3,51 at
+// 1.075,50 is 3.775,00499..., which rounds to 3.775,00 where the product,
+// 3.775,005, is 3.775,01.
+double CentavosProducto(double importe, double cotizacion) {
+  const long long a = std::llround(importe * 10000), b = std::llround(cotizacion * 10000);
+  const long long producto = a * b;  // in hundred-millionths
+  const long long medio = producto < 0 ? -500000 : 500000;
+  return static_cast<double>((producto + medio) / 1000000) / 100;
+}
 
 std::string SinBlancos(std::string t) {
   t.erase(0, t.find_first_not_of(' '));
@@ -1740,10 +1750,10 @@ class TiendaMatriz : public prueba::PantallaVentas {
       const auto impresa = [&](const char* rotulo) {
         return percibido.count(rotulo) ? percibido.at(rotulo) : 0.0;
       };
-      EXPECT_NEAR(impresa("Perc.IVA:"), Centavos(percepcionIva * cotizacion), 0.005 + 1e-6)
+      EXPECT_NEAR(impresa("Perc.IVA:"), CentavosProducto(percepcionIva, cotizacion), 0.005 + 1e-6)
           << "the printed VAT perception\n"
           << doc;
-      EXPECT_NEAR(impresa("Perc.IB:"), Centavos(percepcionIb * cotizacion), 0.005 + 1e-6)
+      EXPECT_NEAR(impresa("Perc.IB:"), CentavosProducto(percepcionIb, cotizacion), 0.005 + 1e-6)
           << "the printed gross-income perception\n"
           << doc;
       const std::map<double, double> impreso = IvaImpreso(doc);
