@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,6 +87,8 @@ struct CasoDentro {
   double precioYerba;
 };
 
+void PrintTo(const CasoDentro& c, std::ostream* os) { *os << c.nombre; }
+
 class CadaPercepcionDentro : public PercepcionDentro,
                              public ::testing::WithParamInterface<CasoDentro> {};
 
@@ -146,6 +149,13 @@ INSTANTIATE_TEST_SUITE_P(Casos, CadaPercepcionDentro,
                              // perception.
                              CasoDentro{"DescuentoFacturaB", 'B', false, 2254.23, 1817.93, 381.76,
                                         0, 54.54, 244.41, "244.41", 2444.10},
+                             // The save may hand the discount over as 10 % of
+                             // the price the perception is inside of, 250,47:
+                             // the voucher's 10 % still says the yerba's share,
+                             // and the discount printed is the 244,41 that takes
+                             // 2.444,10 to the stored 2.199,69.
+                             CasoDentro{"DescuentoDeLaListaFacturaB", 'B', false, 2254.23, 1817.93,
+                                        381.76, 0, 54.54, 250.47, "244.41", 2444.10},
                              // Beside a book of 9.000,00 sold exempt: 2.019,92 of net, 424,18 of
                              // VAT and 60,60 of perception (3 % of 2.019,92) out of the yerba's
                              // price alone; 11.504,70 in all.

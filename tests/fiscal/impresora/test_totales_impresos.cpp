@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <map>
+#include <ostream>
 
 #include "tests/fiscal/impresora/fiscal_prueba.h"
 
@@ -479,6 +480,8 @@ struct CasoSinPortador {
   char letra;
   const char* descuento;  // as the save passes it: with VAT but on letter A
 };
+
+void PrintTo(const CasoSinPortador& c, std::ostream* os) { *os << c.nombre; }
 
 class DescuentoSinPortador : public TotalesImpresos,
                              public ::testing::WithParamInterface<CasoSinPortador> {};
