@@ -720,12 +720,14 @@ void ImpresionFiscal::FactorLineas() {
   // Final prices holding the perceptions: the stored general discount is
   // already a share of the nets worked back out of the prices (and of the
   // exempt lines' whole), so it goes as stored (at the rate alone in
-  // another currency), as the exempt lines do; the taxed lines take the share x of their prices
-  // that, less the discount, charges the stored total less its perceptions. On letter A the printer
-  // takes the discount off each rate's net with that rate's VAT, shared by the nets as they go:
-  // what a unit of discount takes off depends on x, which a few rounds settle. Scaling the discount
-  // with the lines took it twice off the perceptions' share (2.032,67 sent for the 2.036,34 of net
-  // stored), and the exempt lines with the taxed ones printed an exempt book of 9.000,00
+  // another currency), as the exempt lines do; the taxed lines take the
+  // share x of their prices that, less the discount, charges the stored
+  // total less its perceptions. On letter A the printer takes the discount
+  // off each rate's net with that rate's VAT, shared by the nets as they
+  // go: what a unit of discount takes off depends on x, which a few rounds
+  // settle. Scaling the discount with the lines took it twice off the
+  // perceptions' share (2.032,67 sent for the 2.036,34 of net stored), and
+  // the exempt lines with the taxed ones printed an exempt book of 9.000,00
   // at 8.887,16.
   const double gravadoSinImpuestos = cobrado - impuestos - cobradoExento;
   const double netosGravados = netos - netosExento;
@@ -749,8 +751,8 @@ void ImpresionFiscal::FactorLineas() {
     if (p < 1 && lineasGravadas > 0)
       x = (total.ToDouble() - cobradoExento * (1 - p)) / lineasGravadas;
   }
-  percepcionesDentro_ = true;
   if (x <= 0) return todos(tasa * total.ToDouble() / lineas);
+  percepcionesDentro_ = true;
   factorLineas_ = tasa * x;
   factorExento_ = factorDescuento_ = tasa;
 }
