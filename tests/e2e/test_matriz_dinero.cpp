@@ -2323,14 +2323,9 @@ void TiendaMatriz::Notas(const Caso& c, const std::string& tcFactura, const std:
     referencia.resto = ultima;
     referencia.importes =
         ultima ? ref::Resto(deLaFactura, anteriores) : ref::CalculaNota(venta, estas, devueltos);
-    // A note's perceptions are worked on its own goods, the last one's too:
-    // it takes the rest of its invoice's total and VAT, not of its
-    // perceptions (each note's is its rate of its base, to the cent).
-    if (ultima) {
-      const ref::Importes propias = ref::CalculaNota(venta, estas, devueltos);
-      referencia.importes.percepcionIva = propias.percepcionIva;
-      referencia.importes.percepcionIb = propias.percepcionIb;
-    }
+    // A note's perceptions are what its invoice charged for its goods (each
+    // note's its rate of its base, to the cent); the last one takes what
+    // the earlier ones left of them, as of the total and the VAT.
     ref::Venta comoVenta = venta;
     comoVenta.renglones = estas;
     referencia.cota = Cota(comoVenta, referencia.importes, c.destino == X::Fiscal);
