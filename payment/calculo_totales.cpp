@@ -287,6 +287,7 @@ void CalculoTotales::TomaRestoFactura(RegistroTotales& r, TextosTotales& t) cons
   // the rest's limit the note is not the invoice's rest (its lines were changed) and its own
   // figures stand.
   using namespace campo_total;
+  r.pRestoFactura.ajusteNeto = TipoImporte();
   const RegistroTotales::RestoFactura& resto = r.pRestoFactura;
   const TipoImporte tope = resto.tope;
   const auto abs = [](TipoImporte x) { return x < TipoImporte() ? -x : x; };
@@ -324,7 +325,11 @@ void CalculoTotales::TomaRestoFactura(RegistroTotales& r, TextosTotales& t) cons
   for (int k = 0; k < 2; ++k) t.campos[camposPercepcion[k]] = Formateado(percepciones[k]);
   if (diferencia.EsCero()) return;
   // The difference goes to the taxed net (and to its rate's net), or to
-  // the net not taxed of a note without one.
+  // the net not taxed of a note without one; the goods' subtotal follows
+  // it, so the net stays what its subtotals add up to.
+  r.pRestoFactura.ajusteNeto = diferencia;
+  if (!r.pRepuestosSinIVA.EsCero())
+    t.campos[SubArticulos] = Formateado(r.pRepuestosSinIVA + diferencia);
   const TipoImporte gravado = gUtil().TextoAMoneda(t.campos[NetoGravado].value_or(""));
   if (!gravado.EsCero()) {
     t.campos[NetoGravado] = Formateado(gravado + diferencia);

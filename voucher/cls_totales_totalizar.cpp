@@ -860,6 +860,10 @@ void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
       mServiciosSinIVA = rc(r.pServiciosSinIVA);
       mRepuestosSinIVA = rc(r.pRepuestosSinIVA);
       mOtrosSinIVA = rc(r.pOtrosSinIVA);
+      // The note that took its invoice's rest moved its net by the cents
+      // the earlier notes rounded: its goods' subtotal follows.
+      if (r.pRestoFactura.hay && !mRepuestosSinIVA.EsCero())
+        mRepuestosSinIVA += rc(r.pRestoFactura.ajusteNeto);
       DescuentoDeLosNetos();
       auto caja = [&](const char* nombre) {
         return Moneda(FmtMoneda(pantalla->TextoCaja(nombre), -1));

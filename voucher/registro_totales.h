@@ -40,6 +40,9 @@ struct RegistroTotales {
     TipoImporte iva[3];
     TipoImporte percepcionIva, percepcionIb;
     TipoImporte tope;
+    // What taking the rest moved the note's net by (the screen's last
+    // working): its goods' subtotal follows it.
+    TipoImporte ajusteNeto;
   };
   RestoFactura pRestoFactura;
 

@@ -2340,7 +2340,8 @@ void TiendaMatriz::Notas(const Caso& c, const std::string& tcFactura, const std:
     {
       const ref::Importes sin = ref::CalculaNota(SinPercepciones(venta), estas, devueltos);
       const ref::Importes con = ref::CalculaNota(venta, estas, devueltos);
-      referencia.dentro = Dentro(con, sin);
+      // (The last note's perceptions are the rest of its invoice's.)
+      referencia.dentro = Dentro(ultima ? referencia.importes : con, sin);
       if (!ultima) percepcionesEncima = Pesos(con.total - sin.total);
     }
     anteriores.push_back(referencia.importes);
