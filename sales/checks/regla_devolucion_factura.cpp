@@ -17,6 +17,15 @@ bool MismoArticulo(const std::string& a, const std::string& b) {
   return IgualesSinCaso(Limpio(a), Limpio(b));
 }
 
+// What an invoice line charged for its goods, its internal taxes included
+// and the perceptions apart: its total (after its discount, with its VAT)
+// and the taxes, which its total leaves out. The stored final total holds
+// besides a share of the voucher's perceptions, which a price that already
+// held them (final prices) would count twice.
+double CobradoPorLinea(const LineaArticuloComprobante& l) {
+  return std::fabs(l.Total.ToDouble()) + std::fabs(l.Impuestos.ToDouble() * l.Cantidad);
+}
+
 // The unit net of an invoice line without its internal taxes. A line with
 // internal taxes may hold them in its stored net: the net is the one of the
 // two (the stored net, or it less the taxes) that, less the line's discount,
@@ -24,8 +33,8 @@ bool MismoArticulo(const std::string& a, const std::string& b) {
 // unit. The note works its VAT on that net alone and counts the taxes apart.
 TipoImporte NetoSinImpuestos(const LineaArticuloComprobante& l,
                              const ReglaDevolucionFactura::LineaVendida& v) {
-  if (v.impuestos.EsCero() || v.cantidad == 0 || l.TotalFinal.EsCero()) return l.PrecioSinIva;
-  const double cobrado = std::fabs(l.TotalFinal.ToDouble()) / v.cantidad;
+  if (v.impuestos.EsCero() || v.cantidad == 0 || l.Total.EsCero()) return l.PrecioSinIva;
+  const double cobrado = CobradoPorLinea(l) / v.cantidad;
   const auto unidad = [&](TipoImporte neto) {
     const double conDto = std::round(neto.ToDouble() * (100 - v.porcDto)) / 100;
     const double iva = v.exento ? 0 : std::round(conDto * v.alicuota) / 100;
@@ -183,7 +192,7 @@ std::optional<ReglaDevolucionFactura::Recargo> ReglaDevolucionFactura::RecargoDe
   for (const LineaArticuloComprobante& l : factura->Articulos) {
     const double cantidad = std::fabs(l.Cantidad);
     const double impuestos = std::fabs(l.Impuestos.ToDouble() * l.Cantidad);
-    const double cobrado = (std::fabs(l.TotalFinal.ToDouble()) - impuestos) * queda + impuestos;
+    const double cobrado = (CobradoPorLinea(l) - impuestos) * queda + impuestos;
     cobrados.push_back({l.IdArticulo, cantidad > 0 ? cobrado / cantidad : 0.0, cantidad});
     mercaderia += cobrado;
   }

@@ -22,9 +22,11 @@ constexpr const char* kFactura = "000100000051A";
 
 class DevolucionDeFactura : public prueba::PantallaVentas {
  protected:
+  // An article line: what it charged (after its discount, with its VAT)
+  // and the share of the voucher's perceptions its stored final total adds.
   struct Linea {
     const char* articulo;
-    double cantidad, porcDto, totalFinal;
+    double cantidad, porcDto, total, percepciones = 0;
   };
   // A header of C0004 (a note names `kFactura` as its origin) with its
   // perceptions and rates, its article lines and its "Recargo" line.
@@ -45,12 +47,13 @@ class DevolucionDeFactura : public prueba::PantallaVentas {
     for (const Linea& l : lineas)
       Ejecutar(
           "INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, "
-          "Descripcion, IdUnidad, Cantidad, PorcDto, Importe, Importe_S_IVA, TotalFinal, "
+          "Descripcion, IdUnidad, Cantidad, PorcDto, Importe, Importe_S_IVA, Total, TotalFinal, "
           "Impuestos, Exento, AlicIVA) VALUES (" +
           DB_Dll::SQLValue(tc) + ", " + DB_Dll::SQLValue(clave) + ", 0, " +
           DB_Dll::SQLValue(std::string(l.articulo)) + ", 'YERBA', 'UN', " +
           std::to_string(l.cantidad) + ", " + std::to_string(l.porcDto) + ", 5674.90, 4690, " +
-          std::to_string(l.totalFinal) + ", 0, '0', 21)");
+          std::to_string(l.total) + ", " + std::to_string(l.total + l.percepciones) +
+          ", 0, '0', 21)");
     if (recargo != 0)
       Ejecutar(
           "INSERT INTO V_MV_CPTE_OBSERV (TC, IdComprobante, IdComplemento, Tipo_Obs, "
@@ -108,6 +111,23 @@ TEST_F(DevolucionDeFactura, ElRecargoVuelveAlPrecioDeLaLineaDeCadaUnidad) {
     EXPECT_EQ(r->importe, Importe(p.importe));
     EXPECT_EQ(r->sinIva, Importe(p.sinIva));
   }
+}
+
+// Under final prices the perception is inside each line's price, and the
+// stored final total of each line adds a share of it once more (104,4833 to
+// each of the three yerbas 1002 of 17.024,70 and the label of 500,00 of
+// ham): the surcharge, 10 % of the 17.524,70 the goods charged, 1.752,47
+// (1.448,3223 without VAT), comes back for a yerba at its line's price:
+// 1.752,47 x 5.674,90 / 17.524,70 = 567,49 (469,0000), not the 564,24 the
+// final totals' shares would give.
+TEST_F(DevolucionDeFactura, ElRecargoNoPesaLaPercepcionDentroDelPrecio) {
+  Guarda("FC", kFactura, 19277.17,
+         {{"1002", 3, 0, 17024.70, 104.4833}, {"10001", 0.036, 0, 500, 104.4833}}, 1752.47,
+         1448.3223, 0, 313.45);
+  const auto r = ReglaDevolucionFactura(ContextoDeLaSesion()).RecargoDe(Nota(), {{"1002", 1}});
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->importe, Importe("567.49"));
+  EXPECT_EQ(r->sinIva, Importe("469.0000"));
 }
 
 // The perceptions a note's invoice charged, and whether its goods were of
