@@ -2342,7 +2342,9 @@ void TiendaMatriz::Notas(const Caso& c, const std::string& tcFactura, const std:
       const ref::Importes con = ref::CalculaNota(venta, estas, devueltos);
       // (The last note's perceptions are the rest of its invoice's.)
       referencia.dentro = Dentro(ultima ? referencia.importes : con, sin);
-      if (!ultima) percepcionesEncima = Pesos(con.total - sin.total);
+      // Inside the price they are no more than the goods' share, which the
+      // two totals, each taken to the cent apart, may part from by a cent.
+      if (!ultima && referencia.dentro == 1) percepcionesEncima = Pesos(con.total - sin.total);
     }
     anteriores.push_back(referencia.importes);
     devueltos.insert(devueltos.end(), estas.begin(), estas.end());
