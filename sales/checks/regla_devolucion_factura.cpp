@@ -22,7 +22,10 @@ bool MismoArticulo(const std::string& a, const std::string& b) {
 // and the taxes, which its total leaves out. The stored final total holds
 // besides a share of the voucher's perceptions, which a price that already
 // held them (final prices) would count twice.
+// A line stored without its total (written before it was kept) has only
+// its final total to tell.
 double CobradoPorLinea(const LineaArticuloComprobante& l) {
+  if (l.Total.EsCero()) return std::fabs(l.TotalFinal.ToDouble());
   return std::fabs(l.Total.ToDouble()) + std::fabs(l.Impuestos.ToDouble() * l.Cantidad);
 }
 
@@ -33,7 +36,7 @@ double CobradoPorLinea(const LineaArticuloComprobante& l) {
 // unit. The note works its VAT on that net alone and counts the taxes apart.
 TipoImporte NetoSinImpuestos(const LineaArticuloComprobante& l,
                              const ReglaDevolucionFactura::LineaVendida& v) {
-  if (v.impuestos.EsCero() || v.cantidad == 0 || l.Total.EsCero()) return l.PrecioSinIva;
+  if (v.impuestos.EsCero() || v.cantidad == 0 || CobradoPorLinea(l) == 0) return l.PrecioSinIva;
   const double cobrado = CobradoPorLinea(l) / v.cantidad;
   const auto unidad = [&](TipoImporte neto) {
     const double conDto = std::round(neto.ToDouble() * (100 - v.porcDto)) / 100;
