@@ -325,11 +325,15 @@ void CalculoTotales::TomaRestoFactura(RegistroTotales& r, TextosTotales& t) cons
   for (int k = 0; k < 2; ++k) t.campos[camposPercepcion[k]] = Formateado(percepciones[k]);
   if (diferencia.EsCero()) return;
   // The difference goes to the taxed net (and to its rate's net), or to
-  // the net not taxed of a note without one; the goods' subtotal follows
-  // it, so the net stays what its subtotals add up to.
-  r.pRestoFactura.ajusteNeto = diferencia;
-  if (!r.pRepuestosSinIVA.EsCero())
+  // the net not taxed of a note without one. Without a discount, whose
+  // amount stands between them, the goods' subtotal follows it, so the net
+  // stays what its subtotals add up to.
+  const bool descuentos =
+      r.pDescuento != 0 || r.pDescuento1 != 0 || r.pDescuento2 != 0 || r.pDescuento3 != 0;
+  if (!descuentos && !r.pRepuestosSinIVA.EsCero()) {
+    r.pRestoFactura.ajusteNeto = diferencia;
     t.campos[SubArticulos] = Formateado(r.pRepuestosSinIVA + diferencia);
+  }
   const TipoImporte gravado = gUtil().TextoAMoneda(t.campos[NetoGravado].value_or(""));
   if (!gravado.EsCero()) {
     t.campos[NetoGravado] = Formateado(gravado + diferencia);

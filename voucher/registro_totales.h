@@ -40,7 +40,8 @@ struct RegistroTotales {
     TipoImporte iva[3];
     TipoImporte percepcionIva, percepcionIb;
     TipoImporte tope;
-    // What taking the rest moved the note's net by (the screen's last
+    // What taking the rest moved the note's net by, where no discount
+    // stands between its net and its subtotals (the screen's last
     // working): its goods' subtotal follows it.
     TipoImporte ajusteNeto;
   };
