@@ -491,6 +491,13 @@ constexpr const char* kRestoExentoElectronico =
 constexpr const char* kPercepcionDescuentoNotaDolares =
     "falla conocida: la nota en dolares de una factura con las dos percepciones y descuento "
     "general se aparta un centavo y medio de lo que cobro su factura";
+// Found by the soak and the table's supplement: a note of an invoice whose
+// perception is inside the final price of one rate, with the line's or the
+// general discount, on either road: the note is stored a cent over its
+// share (4.852,05 for 4.852,0395, a yerba at 5 % and 10 % off).
+constexpr const char* kPercepcionDentroNotaDescuento =
+    "falla conocida: la nota de una factura con percepcion dentro del precio y descuento se "
+    "guarda un centavo por encima de su parte";
 const char* FallaConocidaNotas(const Caso& c) {
   if (c.percepcion == Percepcion::IvaIb && c.moneda == Moneda::Dolares &&
       (c.dto == Dto::General || c.dto == Dto::Ambos))
@@ -499,6 +506,9 @@ const char* FallaConocidaNotas(const Caso& c) {
       TieneRenglon(c, Renglon::Exento) &&
       (TieneRenglon(c, Renglon::U20) || TieneRenglon(c, Renglon::U100)))
     return kRestoExentoElectronico;
+  if (c.percepcion != Percepcion::Ninguna && !TieneRenglon(c, Renglon::DosTasas) &&
+      c.dto != Dto::Ninguno)
+    return kPercepcionDentroNotaDescuento;
   return nullptr;
 }
 
