@@ -293,6 +293,10 @@ TipoImporte ImpresionFiscal::PesosLinea(TipoImporte importe) const {
   return enPesos_ && factorLineas_ == 1 ? importe : importe * factorLineas_;
 }
 
+TipoImporte ImpresionFiscal::PesosInternos(TipoImporte importe) const {
+  return enPesos_ ? importe : PesosLinea(importe);
+}
+
 Variant ImpresionFiscal::TotalGuardado() {
   const Variant guardado = Columna("Importe");
   if (guardado.IsNull() || enPesos_) return guardado;

@@ -93,6 +93,9 @@ class ImpresionFiscal {
   Variant TotalGuardado();
   // A line's amount (price, internal taxes, discount) in pesos.
   TipoImporte PesosLinea(TipoImporte importe) const;
+  // A line's internal taxes in pesos: a fixed amount a unit, which a
+  // voucher in pesos sends as stored whatever share its lines go at.
+  TipoImporte PesosInternos(TipoImporte importe) const;
   // An amount of the voucher in pesos to the cent, half away from zero: the
   // printer charges pesos, and a voucher in another currency goes at its
   // rate, as its books hold it.

@@ -97,13 +97,15 @@ std::string ImpresionFiscal::AlicuotaObservacion(TipoImporte conIva, TipoImporte
 TipoImporte ImpresionFiscal::PrecioConIva(Recordset& rs) const {
   const Variant dto = rs("PorcDto").Value();
   const double porcentaje = dto.IsNull() ? 0 : dto.ComoDoble();
-  const TipoImporte importe = PesosLinea(rs("Importe").Value().ComoImporte());
-  const TipoImporte internos = PesosLinea(rs("Impuestos").Value().ComoImporte());
+  const TipoImporte guardado = rs("Importe").Value().ComoImporte();
+  const TipoImporte importe = PesosLinea(guardado);
+  const TipoImporte internos = PesosInternos(rs("Impuestos").Value().ComoImporte());
   // A final price holds the unit's internal taxes, which the discount
-  // leaves whole.
-  if (preciosFinales_ && porcentaje > 0 && internos > 0)
-    return Moneda(
-        Formatea(TextoPunto(ConDescuento(importe - internos, porcentaje) + internos), 7, 4));
+  // leaves whole; in pesos the share the lines go at leaves them whole too.
+  const TipoImporte sinInternos =
+      enPesos_ ? PesosLinea(guardado - rs("Impuestos").Value().ComoImporte()) : importe - internos;
+  if (preciosFinales_ && internos > 0 && (porcentaje > 0 || enPesos_))
+    return Moneda(Formatea(TextoPunto(ConDescuento(sinInternos, porcentaje) + internos), 7, 4));
   return Moneda(Formatea(TextoPunto(ConDescuento(importe, porcentaje)), 7, 4));
 }
 
@@ -111,7 +113,7 @@ TipoImporte ImpresionFiscal::PrecioLetraA(Recordset& rs) const {
   const Variant dto = rs("PorcDto").Value();
   const double porcentaje = dto.IsNull() ? 0 : dto.ComoDoble();
   const auto precio = [](TipoImporte x) { return Moneda(Formatea(TextoPunto(x), 7, 4)); };
-  const TipoImporte internos = PesosLinea(rs("Impuestos").Value().ComoImporte());
+  const TipoImporte internos = PesosInternos(rs("Impuestos").Value().ComoImporte());
   // The printer takes a letter A price without VAT as the net plus its
   // internal taxes, and works the taxes out of it with the coefficient
   // net / (net + taxes): the net alone would print the line short.
@@ -297,7 +299,7 @@ void ImpresionFiscal::ImprimeArticulosFiscal() {
       // Internal taxes are a working amount, not a printer field: they get
       // room for any amount (the coefficient sent is always below 1).
       item_.ImpuestosInternos =
-          Formatea(TextoPunto(PesosLinea(rs("Impuestos").Value().ComoImporte())), 9, 8);
+          Formatea(TextoPunto(PesosInternos(rs("Impuestos").Value().ComoImporte())), 9, 8);
     });
     items.push_back(item_);
   }
@@ -638,5 +640,10 @@ double ImpresionFiscal::FactorLineas() {
   // the cents between them are the cents plan's.
   if (enPesos_ && std::fabs(total.ToDouble() - lineas) <= pedido_.ToleranciaTotal.ToDouble())
     return 1;
+  // In pesos the internal taxes go as stored (a fixed amount a unit, no
+  // share of a price): the rest of the lines carries what they leave of
+  // the total. Scaled with them, 2 x 150,00 of taxes went as 292,73.
+  if (enPesos_ && lineas - impuestos > 0)
+    return (total.ToDouble() - impuestos) / (lineas - impuestos);
   return tasa * total.ToDouble() / lineas;
 }

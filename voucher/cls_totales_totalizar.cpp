@@ -330,6 +330,17 @@ std::string Formato0000(const std::string& t) {
   return Regional::Formato(*v, "0000");
 }
 TipoImporte Absoluto(TipoImporte v) { return v < 0 ? -v : v; }
+// An amount to the configured decimals half away from zero, as the shop
+// rounds what it charges: a tie that rounding to even takes towards zero
+// (843,525) goes to 843,53.
+TipoImporte AlCentavoLejos(TipoImporte x) {
+  const auto redondea = [](TipoImporte v) {
+    return Moneda(ModGlobal::FmtMoneda(v.Texto(), Variant(-1), false));
+  };
+  const TipoImporte r = redondea(x);
+  const TipoImporte otro = x + x - r;
+  return redondea(otro) == otro && Absoluto(otro) > Absoluto(r) ? otro : r;
+}
 }  // namespace
 
 void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
@@ -438,8 +449,8 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
 
   a.percepcionIBCodigo.exacta = a.percepcionIB;
   a.percepcionIVACodigo.exacta = a.percepcionIVA;
-  a.percepcionIB = Redondea(a.percepcionIB, -1);
-  a.percepcionIVA = Redondea(a.percepcionIVA, -1);
+  a.percepcionIB = AlCentavoLejos(a.percepcionIB);
+  a.percepcionIVA = AlCentavoLejos(a.percepcionIVA);
   // With a perception taken out of a final price, the net and the VAT take
   // up what rounding the perceptions left, so that the voucher total is the
   // typed total (8.179,60 with a VAT perception of 3 %: 197,89 + 6.596,45 +
@@ -501,8 +512,38 @@ void clsTotales::RecargoSobreLoDescontado(RegistroTotales& r, const RegistroTota
   // The open screen already charged them on what its discounts left.
   r.pPercepcionIVACodigo = r.pPercepcionIBCodigo = {};
   r.pTotal = abierto.pTotal + a.recargoTarjeta + a.ivaRecargo + a.ivaRecRecargo;
+  if (a.percepcionEnPrecio && a.tasa[1] == 0) PercepcionesConRecargo(r, abierto, a);
   r.pTotalCobrarComanda = r.pTotal;
   mTotalCobrarComanda = r.pTotal;
+}
+
+void clsTotales::PercepcionesConRecargo(RegistroTotales& r, const RegistroTotales& abierto,
+                                        const Acumulados& a) {
+  // The final price holds the perceptions, and the surcharge, worked on it,
+  // is part of the price: they are worked again out of the whole price, as
+  // without a discount, and the net and VAT from what they leave. The
+  // articles' subtotal takes the net's change. Kept as the open screen
+  // charged them, the surcharge bore none (3 % of 48.520,40 with its VAT:
+  // 1.173,88 of perception in the net).
+  const double t = gAlicIVA / 100;
+  const double pIva = abierto.pPercepcionIVA.EsCero() ? 0 : a.percepcionIVACodigo.porcentaje / 100;
+  const double pIb =
+      abierto.pPercepcionIBrutos.EsCero() ? 0 : a.percepcionIBCodigo.porcentaje / 100;
+  if (pIva == 0 && pIb == 0) return;
+  const TipoImporte impuestos = r.pImpuestoInterno + r.pimpuestoITC;
+  const TipoImporte precio = r.pTotal - r.pNetoNoGravado - r.pImporteIVARec;
+  const TipoImporte n =
+      DeDoble((precio.ToDouble() - impuestos.ToDouble() * (1 + pIva)) / (1 + t + pIva + pIb));
+  r.pPercepcionIVA = AlCentavoLejos(DeDoble((n + impuestos).ToDouble() * pIva));
+  r.pPercepcionIBrutos = AlCentavoLejos(DeDoble(n.ToDouble() * pIb));
+  const TipoImporte neto =
+      DeDoble((precio - impuestos - r.pPercepcionIVA - r.pPercepcionIBrutos).ToDouble() / (1 + t));
+  const TipoImporte cambio = neto - r.pNetoGravado;
+  r.pNetoGravado = neto;
+  r.pNetoGravado1CDto = neto;
+  r.pImporteIVA = DeDoble(neto.ToDouble() * (1 + t)) - neto;
+  r.pRepuestosSinIVA += cambio;
+  r.pSubtotal += cambio;
 }
 
 void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
@@ -699,6 +740,7 @@ void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
     r.pPercepcionIBrutos = a.percepcionIB;
     r.pPercepcionIVACodigo = a.percepcionIVACodigo;
     r.pPercepcionIBCodigo = a.percepcionIBCodigo;
+    r.pPercepcionEnPrecio = a.percepcionEnPrecio;
   });
 
   // The supplier's multiple discounts from its purchase conditions.

@@ -71,6 +71,10 @@ struct RegistroTotales {
     TipoImporte neto, exacta, entregada;
   };
   PercepcionDelCodigo pPercepcionIVACodigo, pPercepcionIBCodigo;
+  // The perceptions were worked out of final prices, inside them: a card's
+  // surcharge is charged on the price that holds them. Charged on top of
+  // the prices, they bear none.
+  bool pPercepcionEnPrecio = false;
   TipoImporte pImpuestoInterno, pimpuestoITC;
 
   // Nets and total.

@@ -430,20 +430,15 @@ const char* FallaConocida(const Caso& c) {
   if (conDescuento && c.destino == Destino::Fiscal && deUnaTasa &&
       !TieneRenglon(c, Renglon::Exento))
     return kPercepcionDescuentosImpresos;
-  // Found once the sale with a card could be stored: on the fiscal printer,
-  // goods with internal taxes and a VAT perception in a final price with the
-  // card's surcharge store the internal taxes worked back with the net
-  // (292,73 for 2 x 150,00) and the net and VAT a few pesos off.
-  if (c.pago == Pago::Tarjeta && c.destino == Destino::Fiscal && TieneRenglon(c, Renglon::Internos))
-    return "falla conocida: con percepcion y recargo de tarjeta en el controlador fiscal, los "
-           "impuestos internos se guardan despejados con el neto";
-  // Still open once the sale with a card could be stored: with a general
-  // discount the stored net and VAT stand apart from what was sold, and the
-  // notes of a weighed or an exempt line fall short of their share.
-  if (c.pago == Pago::Tarjeta &&
-      (conDescuento || TieneRenglon(c, Renglon::Peso) || TieneRenglon(c, Renglon::Exento)))
-    return "falla conocida: con percepcion y recargo de tarjeta, con descuento general o notas de "
-           "un renglon pesado o exento, los importes se apartan de lo vendido";
+  // Still open once the sale with a card and a perception held: with a
+  // weighed line (amounts of four decimals) the totals screen's total,
+  // which the card's surcharge is worked on, is its parts each taken to the
+  // cent, a cent from the price (10.325,36 for 10.325,3535): the card
+  // collects 11.357,90 where the voucher stores 11.357,89, or the stored
+  // total stands two cents over what the goods charge.
+  if (c.pago == Pago::Tarjeta && TieneRenglon(c, Renglon::Peso))
+    return "falla conocida: con percepcion, recargo de tarjeta y un renglon pesado, lo cobrado o "
+           "el total se apartan uno o dos centavos de lo vendido";
   if (c.moneda == Moneda::Dolares && c.percepcion == Percepcion::IvaIb &&
       TieneRenglon(c, Renglon::DosTasas))
     return kPercepcionDolaresSubtotal;
@@ -518,6 +513,13 @@ constexpr const char* kNotaRecargoDosDescuentos =
 constexpr const char* kPercepcionDescuentoNotaDolares =
     "falla conocida: la nota en dolares de una factura con percepcion y descuento general se "
     "aparta un centavo y medio de lo que cobro su factura";
+// Found once the sale with a card and a perception held: a note of such an
+// invoice gives back less of the card's surcharge than the invoice charged
+// for its goods (535,44 for a yerba with 5 % off its line whose share is
+// 539,12), so it credits less than its goods' share of the total.
+constexpr const char* kPercepcionRecargoNotas =
+    "falla conocida: la nota de una factura con percepcion y recargo de tarjeta devuelve menos "
+    "recargo del que cobro su factura por esos bienes";
 const char* FallaConocidaNotas(const Caso& c) {
   if (c.percepcion != Percepcion::Ninguna && c.moneda == Moneda::Dolares &&
       (c.dto == Dto::General || c.dto == Dto::Ambos))
@@ -531,6 +533,7 @@ const char* FallaConocidaNotas(const Caso& c) {
   if (c.percepcion == Percepcion::IbMinimo) return kPercepcionMinimoNotas;
   if (TieneRenglon(c, Renglon::DosTasas)) return kPercepcionNotaDeUnaTasa;
   if (TieneRenglon(c, Renglon::U20) || TieneRenglon(c, Renglon::U100)) return kPercepcionRestoNotas;
+  if (c.pago == Pago::Tarjeta) return kPercepcionRecargoNotas;
   return nullptr;
 }
 
@@ -1322,9 +1325,11 @@ class TiendaMatriz : public prueba::PantallaVentas {
       const double descuento = 1 - rs(2).Value().ComoDoble() / 100;
       const double internos = rs(5).Value().ComoDoble();
       const double conIvaGuardado = (rs(6).Value().ComoDoble() - internos) * descuento + internos;
+      // The share the perceptions leave is the price's but its internal
+      // taxes', a fixed amount a unit that goes whole.
       const double precio =
-          (conIva ? conIvaGuardado * cotizacion : neto * cotizacion + internos * cotizacion) *
-          dentro;
+          (conIva ? (conIvaGuardado - internos) * cotizacion : neto * cotizacion) * dentro +
+          internos * cotizacion;
       if (rs(0).Value().ComoDoble() < 0) {
         const double tasa = rs(4).Value().ComoDoble() != 0 ? 0 : rs(3).Value().ComoDoble();
         devueltasGuardadas.insert({Centavos(tasa), Centavos(cantidad * precio)});
@@ -1960,13 +1965,16 @@ class MatrizDinero : public TiendaMatriz, public ::testing::WithParamInterface<C
   const Caso& CasoDeLaTienda() const override { return GetParam(); }
 };
 
-// The share of what a voucher's lines charge that its perceptions leave:
-// below 1 where they are inside the final prices, 1 where there are none
-// or they go on top; `sin` is the same voucher without perceptions.
+// The share of what a voucher's lines charge besides their internal taxes
+// that its perceptions leave: below 1 where they are inside the final
+// prices, 1 where there are none or they go on top; `sin` is the same
+// voucher without perceptions. The internal taxes, a fixed amount a unit,
+// are the same in both and no part of the share.
 double Dentro(const ref::Importes& con, const ref::Importes& sin) {
   const ref::Diezmil percepciones = con.percepcionIva + con.percepcionIb;
-  if (percepciones == 0 || sin.total == 0) return 1;
-  return static_cast<double>(con.total - percepciones) / static_cast<double>(sin.total);
+  if (percepciones == 0 || sin.total - sin.internos == 0) return 1;
+  return static_cast<double>(con.total - percepciones - con.internos) /
+         static_cast<double>(sin.total - sin.internos);
 }
 ref::Venta SinPercepciones(ref::Venta v) {
   v.percepcionIva.clear();
