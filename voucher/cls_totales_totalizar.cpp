@@ -449,8 +449,12 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
 
   a.percepcionIBCodigo.exacta = a.percepcionIB;
   a.percepcionIVACodigo.exacta = a.percepcionIVA;
-  a.percepcionIB = AlCentavoLejos(a.percepcionIB);
-  a.percepcionIVA = AlCentavoLejos(a.percepcionIVA);
+  // A code's perception half away from zero; the sum of the perception
+  // lines the operator typed, alone, as the totals round it.
+  a.percepcionIB = a.percepcionIBCodigo.porcentaje > 0 ? AlCentavoLejos(a.percepcionIB)
+                                                       : Redondea(a.percepcionIB, -1);
+  a.percepcionIVA = a.percepcionIVACodigo.porcentaje > 0 ? AlCentavoLejos(a.percepcionIVA)
+                                                         : Redondea(a.percepcionIVA, -1);
   // With a perception taken out of a final price, the net and the VAT take
   // up what rounding the perceptions left, so that the voucher total is the
   // typed total (8.179,60 with a VAT perception of 3 %: 197,89 + 6.596,45 +
@@ -538,12 +542,12 @@ void clsTotales::PercepcionesConRecargo(RegistroTotales& r, const RegistroTotale
   r.pPercepcionIBrutos = AlCentavoLejos(DeDoble(n.ToDouble() * pIb));
   const TipoImporte neto =
       DeDoble((precio - impuestos - r.pPercepcionIVA - r.pPercepcionIBrutos).ToDouble() / (1 + t));
-  const TipoImporte cambio = neto - r.pNetoGravado;
+  const TipoImporte articulos = AlCentavoLejos(r.pRepuestosSinIVA + neto - r.pNetoGravado);
   r.pNetoGravado = neto;
   r.pNetoGravado1CDto = neto;
   r.pImporteIVA = DeDoble(neto.ToDouble() * (1 + t)) - neto;
-  r.pRepuestosSinIVA += cambio;
-  r.pSubtotal += cambio;
+  r.pSubtotal += articulos - r.pRepuestosSinIVA;
+  r.pRepuestosSinIVA = articulos;
 }
 
 void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
