@@ -430,15 +430,18 @@ const char* FallaConocida(const Caso& c) {
   if (conDescuento && c.destino == Destino::Fiscal && deUnaTasa &&
       !TieneRenglon(c, Renglon::Exento))
     return kPercepcionDescuentosImpresos;
-  // Still open once the sale with a card and a perception held: with a
-  // weighed line (amounts of four decimals) the totals screen's total,
-  // which the card's surcharge is worked on, is its parts each taken to the
-  // cent, a cent from the price (10.325,36 for 10.325,3535): the card
-  // collects 11.357,90 where the voucher stores 11.357,89, or the stored
-  // total stands two cents over what the goods charge.
+  // Found by the soak once the sale with a card and a perception held: the
+  // card's surcharge is worked on the totals screen's total, whose parts
+  // are each taken to the cent and can stand a cent from the price the
+  // re-total with the surcharge stores: the card collects 2.617,41 where
+  // the voucher stores 2.617,42 (11.357,90 for 11.357,89 with a weighed
+  // line), or, with the general discount, the stored total stands two
+  // cents over what the goods charge. Marked where a weighed line, whose
+  // amounts hold four decimals, is sold; drawn rows without one show it
+  // too.
   if (c.pago == Pago::Tarjeta && TieneRenglon(c, Renglon::Peso))
-    return "falla conocida: con percepcion, recargo de tarjeta y un renglon pesado, lo cobrado o "
-           "el total se apartan uno o dos centavos de lo vendido";
+    return "falla conocida: con percepcion y recargo de tarjeta, lo cobrado o el total se apartan "
+           "uno o dos centavos de lo vendido";
   if (c.moneda == Moneda::Dolares && c.percepcion == Percepcion::IvaIb &&
       TieneRenglon(c, Renglon::DosTasas))
     return kPercepcionDolaresSubtotal;
