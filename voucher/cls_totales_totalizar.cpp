@@ -42,6 +42,9 @@ struct clsTotales::Acumulados {
   double tasaRecargo = 0;
   // The perceptions were worked out of a final price (the net worked back).
   bool percepcionEnPrecio = false;
+  // The gross-income perception worked out of a final price was charged on
+  // the net and the internal taxes (else on the net alone).
+  bool ibConImpuestos = false;
   // Rate slots: rate (single precision, 0 = free), VAT and net.
   float tasa[3] = {0, 0, 0};
   TipoImporte ivaTasa[3], netoTasa[3];
@@ -437,6 +440,7 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
             TipoImporte f = DeDoble(mTotal.ToDouble() - (g + 1 + pFinal) * impuestos.ToDouble());
             TipoImporte neto = netoDesde(f, g + 1 + t + pFinal);
             a.percepcionIB = DeDoble((neto + impuestos).ToDouble() * tasa.ToDouble() / 100);
+            a.ibConImpuestos = true;
             if (pFinal != 0) a.percepcionIVA = DeDoble((neto + impuestos).ToDouble() * pFinal);
             deFinal = true;
           }
@@ -524,8 +528,8 @@ void clsTotales::RecargoSobreLoDescontado(RegistroTotales& r, const RegistroTota
 void clsTotales::PercepcionesConRecargo(RegistroTotales& r, const RegistroTotales& abierto,
                                         const Acumulados& a) {
   // The final price holds the perceptions, and the surcharge, worked on it,
-  // is part of the price: they are worked again out of the whole price, as
-  // without a discount, and the net and VAT from what they leave. The
+  // is part of the price: they are worked again out of the whole price the
+  // card was charged, and the net and VAT from what they leave. The
   // articles' subtotal takes the net's change. Kept as the open screen
   // charged them, the surcharge bore none (3 % of 48.520,40 with its VAT:
   // 1.173,88 of perception in the net).
@@ -536,10 +540,12 @@ void clsTotales::PercepcionesConRecargo(RegistroTotales& r, const RegistroTotale
   if (pIva == 0 && pIb == 0) return;
   const TipoImporte impuestos = r.pImpuestoInterno + r.pimpuestoITC;
   const TipoImporte precio = r.pTotal - r.pNetoNoGravado - r.pImporteIVARec;
+  const double conImpuestos = 1 + pIva + (a.ibConImpuestos ? pIb : 0);
   const TipoImporte n =
-      DeDoble((precio.ToDouble() - impuestos.ToDouble() * (1 + pIva)) / (1 + t + pIva + pIb));
+      DeDoble((precio.ToDouble() - impuestos.ToDouble() * conImpuestos) / (1 + t + pIva + pIb));
   r.pPercepcionIVA = AlCentavoLejos(DeDoble((n + impuestos).ToDouble() * pIva));
-  r.pPercepcionIBrutos = AlCentavoLejos(DeDoble(n.ToDouble() * pIb));
+  r.pPercepcionIBrutos =
+      AlCentavoLejos(DeDoble((a.ibConImpuestos ? n + impuestos : n).ToDouble() * pIb));
   const TipoImporte neto =
       DeDoble((precio - impuestos - r.pPercepcionIVA - r.pPercepcionIBrutos).ToDouble() / (1 + t));
   const TipoImporte articulos = AlCentavoLejos(r.pRepuestosSinIVA + neto - r.pNetoGravado);
@@ -816,24 +822,14 @@ void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
     });
     p([&] {
       if (TotalizaTarjeta) {
-        // Only a screen that read its boxes back holds figures to keep.
-        // A final price holds its perceptions, the surcharge's share too: with
-        // no discount on the open screen to keep, the grids' re-total, which
-        // works them out of the whole price, stands.
-        const bool descuentoAbierto =
-            abierto.pDescuento != 0 || abierto.pDescuento1 != 0 || abierto.pDescuento2 != 0 ||
-            abierto.pDescuento3 != 0 || !abierto.pImporteDescuento.EsCero() ||
-            !abierto.pImporteDescuento1.EsCero() || !abierto.pImporteDescuento2.EsCero() ||
-            !abierto.pImporteDescuento3.EsCero();
+        // Only a screen that read its boxes back holds figures to keep. The
+        // card was charged the open screen's total and its surcharge: that
+        // is the voucher's total, with or without a discount (a final price
+        // holding its perceptions has them worked again out of it, the
+        // surcharge in it). Re-totalled from the grids, the price's cents
+        // each rounded apart stood a cent from what the card collected.
         RegistroTotales& r = pantalla->Registro();
-        if (!abierto.pTotal.EsCero() && (descuentoAbierto || !a.percepcionEnPrecio)) {
-          RecargoSobreLoDescontado(r, abierto, a);
-        } else if (!abierto.pTotal.EsCero()) {
-          // No discount: each rate's net after it is the rate's net.
-          r.pNetoGravado1CDto = r.pNetoGravado1;
-          r.pNetoGravado2CDto = r.pNetoGravado2;
-          r.pNetoGravado3CDto = r.pNetoGravado3;
-        }
+        if (!abierto.pTotal.EsCero()) RecargoSobreLoDescontado(r, abierto, a);
         Aceptar = true;
       } else {
         if (pantalla == pantallaProvisional_.lock())

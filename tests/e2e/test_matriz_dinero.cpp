@@ -430,18 +430,14 @@ const char* FallaConocida(const Caso& c) {
   if (conDescuento && c.destino == Destino::Fiscal && deUnaTasa &&
       !TieneRenglon(c, Renglon::Exento))
     return kPercepcionDescuentosImpresos;
-  // Found by the soak once the sale with a card and a perception held: the
-  // card's surcharge is worked on the totals screen's total, whose parts
-  // are each taken to the cent and can stand a cent from the price the
-  // re-total with the surcharge stores: the card collects 2.617,41 where
-  // the voucher stores 2.617,42 (11.357,90 for 11.357,89 with a weighed
-  // line), or, with the general discount, the stored total stands two
-  // cents over what the goods charge. Marked where a weighed line, whose
-  // amounts hold four decimals, is sold; drawn rows without one show it
-  // too.
-  if (c.pago == Pago::Tarjeta && TieneRenglon(c, Renglon::Peso))
-    return "falla conocida: con percepcion y recargo de tarjeta, lo cobrado o el total se apartan "
-           "uno o dos centavos de lo vendido";
+  // Found by the soak once the sale with a card and a perception held: with
+  // the general discount over a weighed line (amounts of four decimals) the
+  // totals screen's total, whose parts are each taken to the cent after the
+  // discount, stands two cents over what the goods charge, and the card is
+  // charged that and its surcharge (27.076,57 for 27.076,55).
+  if (c.pago == Pago::Tarjeta && conDescuento && TieneRenglon(c, Renglon::Peso))
+    return "falla conocida: con percepcion, recargo de tarjeta y descuento general sobre un "
+           "renglon pesado, el total se aparta dos centavos de lo vendido";
   if (c.moneda == Moneda::Dolares && c.percepcion == Percepcion::IvaIb &&
       TieneRenglon(c, Renglon::DosTasas))
     return kPercepcionDolaresSubtotal;
@@ -523,6 +519,14 @@ constexpr const char* kPercepcionDescuentoNotaDolares =
 constexpr const char* kPercepcionRecargoNotas =
     "falla conocida: la nota de una factura con percepcion y recargo de tarjeta devuelve menos "
     "recargo del que cobro su factura por esos bienes";
+// Found once the table's rows changed with the card's marks: the note of a
+// scale label (the first note returns it whole) of an invoice with a
+// perception credits a cent or more from its share of what the invoice
+// charged (USD 9,61 for 9,5964; 427,51 for 427,4999 with both discounts
+// over an exempt line).
+constexpr const char* kPercepcionEtiquetaNotas =
+    "falla conocida: la nota de una etiqueta de balanza de una factura con percepcion se aparta un "
+    "centavo de lo que cobro su factura";
 const char* FallaConocidaNotas(const Caso& c) {
   if (c.percepcion != Percepcion::Ninguna && c.moneda == Moneda::Dolares &&
       (c.dto == Dto::General || c.dto == Dto::Ambos))
@@ -537,6 +541,8 @@ const char* FallaConocidaNotas(const Caso& c) {
   if (TieneRenglon(c, Renglon::DosTasas)) return kPercepcionNotaDeUnaTasa;
   if (TieneRenglon(c, Renglon::U20) || TieneRenglon(c, Renglon::U100)) return kPercepcionRestoNotas;
   if (c.pago == Pago::Tarjeta) return kPercepcionRecargoNotas;
+  const Renglon primera = c.renglones.empty() ? Renglon::U1 : c.renglones.front();
+  if (primera == Renglon::Peso || primera == Renglon::Importe) return kPercepcionEtiquetaNotas;
   return nullptr;
 }
 

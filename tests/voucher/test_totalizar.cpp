@@ -510,7 +510,11 @@ TEST_F(PreciosFinales, ElExentoQuedaFueraDelNetoDespejado) {
 //   change, 975.81 - 10.4876 = 965.32, beside the surcharge's 100;
 //   without one the price with the surcharge holds the perception:
 //   1331 / 1.24 = 1073.3871, perception 32.20; (1331 - 32.20) / 1.21 =
-//   1073.3884 net, of which 100 is the surcharge and 973.3884 the goods.
+//   1073.3884 net, of which 100 is the surcharge and 973.3884 the goods;
+//   the total is what the card was charged, the open screen's with the
+//   surcharge: where that screen collects 1209.99 (its parts each to the
+//   cent), 1330.99 / 1.24 = 1073.3790, perception 32.20, (1330.99 -
+//   32.20) / 1.21 = 1073.3802 net, the goods 973.38.
 TEST_F(PreciosFinales, RecargoDeTarjetaUnaSolaVezEnLosSubtotales) {
   g.Articulo("1001", "1210", "1000", "1", "21");
   RegistroTotales& r = pantalla->Registro();
@@ -531,18 +535,25 @@ TEST_F(PreciosFinales, RecargoDeTarjetaUnaSolaVezEnLosSubtotales) {
     const char* articulos;
     const char* neto;
     const char* percepcion;
+    const char* guardado;  // the voucher's total
   };
-  for (const Caso& c : {Caso{"10", "1200", "965,32", "1065,3223", "31,96"},
-                        Caso{"0", "1210", "973,39", "1073,3884", "32,2"}}) {
-    SCOPED_TRACE(std::string("descuento ") + c.descuento);
+  for (const Caso& c : {Caso{"10", "1200", "965,32", "1065,3223", "31,96", "1321"},
+                        Caso{"0", "1210", "973,39", "1073,3884", "32,2", "1331"},
+                        Caso{"0", "1209,99", "973,38", "1073,3802", "32,2", "1330,99"}}) {
+    SCOPED_TRACE(std::string("descuento ") + c.descuento + ", cobra " + c.total);
+    // The open screen's figures, the goods alone.
     r.pImporteDescuento = Imp(c.descuento);
     r.pTotal = Imp(c.total);
     r.pPercepcionIVA = Imp("29,27");
+    r.pRepuestosSinIVA = Imp("975,81");
+    r.pOtrosSinIVA = TipoImporte();
+    r.pNetoGravado = r.pNetoGravado1CDto = Imp("975,8099");
     totaliza(true);
     EXPECT_EQ(r.pRepuestosSinIVA, Imp(c.articulos));
     EXPECT_EQ(r.pOtrosSinIVA, Imp("100"));
     EXPECT_EQ(r.pNetoGravado, Imp(c.neto));
     EXPECT_EQ(r.pPercepcionIVA, Imp(c.percepcion));
+    EXPECT_EQ(r.pTotal, Imp(c.guardado));
     // Without a discount the rate's net after it is the whole net.
     if (Imp(c.descuento).EsCero()) EXPECT_EQ(r.pNetoGravado1CDto, Imp(c.neto));
     EXPECT_EQ(r.pServiciosSinIVA + r.pRepuestosSinIVA + r.pOtrosSinIVA, r.pNetoGravado.Redondea(2));
