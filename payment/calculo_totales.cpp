@@ -280,13 +280,14 @@ void CalculoTotales::Calcula(RegistroTotales& r, EstadoTotales& e, bool calcular
 
 void CalculoTotales::TomaRestoFactura(RegistroTotales& r, TextosTotales& t) const {
   // The credit note that returns an invoice's last goods credits what the
-  // earlier notes left of the invoice's VAT at each rate and of its total
-  // (each note rounds its own figures, so the invoice closes to nothing):
-  // its VAT per rate is the rest's, and its net takes what the total then
-  // leaves. Only a difference of rounding: beyond the rest's limit the note
-  // is not the invoice's rest (its lines were changed) and its own figures
-  // stand.
+  // earlier notes left of the invoice's VAT at each rate, of its
+  // perceptions and of its total (each note rounds its own figures, so the
+  // invoice closes to nothing): its VAT per rate and its perceptions are
+  // the rest's, and its net takes what the total then leaves. Only a difference of rounding: beyond
+  // the rest's limit the note is not the invoice's rest (its lines were changed) and its own
+  // figures stand.
   using namespace campo_total;
+  r.pRestoFactura.ajusteNeto = TipoImporte();
   const RegistroTotales::RestoFactura& resto = r.pRestoFactura;
   const TipoImporte tope = resto.tope;
   const auto abs = [](TipoImporte x) { return x < TipoImporte() ? -x : x; };
@@ -303,8 +304,17 @@ void CalculoTotales::TomaRestoFactura(RegistroTotales& r, TextosTotales& t) cons
     if (j == 3 || abs(resto.iva[j] - nuevos[k]) > tope) return;
     nuevos[k] = resto.iva[j];
   }
-  TipoImporte suma = nuevos[0] + nuevos[1] + nuevos[2];
-  for (int campo : {NetoGravado, NetoNoGravado, ImpIVARec, ImpuestoInt, ITC, PercepIVA, PercepIb})
+  // Its perceptions are what the earlier notes left of the invoice's, so
+  // the cents their perceptions rounded stay perceptions: taken into the
+  // net, they would part it from the goods it credits.
+  const int camposPercepcion[2] = {PercepIVA, PercepIb};
+  const TipoImporte percepciones[2] = {resto.percepcionIva, resto.percepcionIb};
+  for (int k = 0; k < 2; ++k)
+    if (abs(percepciones[k] - gUtil().TextoAMoneda(t.campos[camposPercepcion[k]].value_or(""))) >
+        tope)
+      return;
+  TipoImporte suma = nuevos[0] + nuevos[1] + nuevos[2] + percepciones[0] + percepciones[1];
+  for (int campo : {NetoGravado, NetoNoGravado, ImpIVARec, ImpuestoInt, ITC})
     suma += gUtil().TextoAMoneda(t.campos[campo].value_or(""));
   const TipoImporte diferencia = resto.total - suma;
   if (abs(diferencia) > tope) return;
@@ -312,9 +322,18 @@ void CalculoTotales::TomaRestoFactura(RegistroTotales& r, TextosTotales& t) cons
     *ivas[k] = nuevos[k];
     t.campos[camposIva[k]] = Formateado(nuevos[k]);
   }
+  for (int k = 0; k < 2; ++k) t.campos[camposPercepcion[k]] = Formateado(percepciones[k]);
   if (diferencia.EsCero()) return;
   // The difference goes to the taxed net (and to its rate's net), or to
-  // the net not taxed of a note without one.
+  // the net not taxed of a note without one. Without a discount, whose
+  // amount stands between them, the goods' subtotal follows it, so the net
+  // stays what its subtotals add up to.
+  const bool descuentos =
+      r.pDescuento != 0 || r.pDescuento1 != 0 || r.pDescuento2 != 0 || r.pDescuento3 != 0;
+  if (!descuentos && !r.pRepuestosSinIVA.EsCero()) {
+    r.pRestoFactura.ajusteNeto = diferencia;
+    t.campos[SubArticulos] = Formateado(r.pRepuestosSinIVA + diferencia);
+  }
   const TipoImporte gravado = gUtil().TextoAMoneda(t.campos[NetoGravado].value_or(""));
   if (!gravado.EsCero()) {
     t.campos[NetoGravado] = Formateado(gravado + diferencia);

@@ -444,6 +444,7 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
     // charged: its general discounts, and no other, which cannot be changed.
     t.mDescuentosFijos = false;
     t.mRestoFactura.reset();
+    t.mPercepcionesFactura.reset();
     if (Es(tc, {"NC"})) {
       ReglaDevolucionFactura::Nota nota;
       nota.aplicada.TC = tc;
@@ -461,12 +462,17 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
         t.mDescuentosFijos = true;
       }
       DevuelveRecargoTarjeta(*this, nota);
+      // Its perceptions are the ones its invoice charged, as it charged them.
+      if (const auto p = ReglaDevolucionFactura(ContextoDeLaSesion()).PercepcionesDe(nota))
+        t.mPercepcionesFactura = clsTotales::PercepcionesFactura{p->iva, p->ib, p->variasTasas};
       // The note that returns the invoice's last goods credits what is left
       // of it (its total and its VAT per rate, after the general discount).
       if (const auto resto =
               ReglaDevolucionFactura(ContextoDeLaSesion()).RestoDe(nota, LineasDeLaNota(*this))) {
         clsTotales::RestoFactura r;
         r.total = resto->total;
+        r.percepcionIva = resto->percepcionIva;
+        r.percepcionIb = resto->percepcionIb;
         // Each earlier note may have rounded its net and its VAT a cent
         // either way: beyond that the note is not the invoice's rest.
         r.tope = TipoImporte::FromDouble(0.1 + 0.02 * resto->anteriores);

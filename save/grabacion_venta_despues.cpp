@@ -289,6 +289,19 @@ void GrabacionVenta::ImpresionFiscal(const Valores& v) {
       ComponeAsientoVenta(v, lista, nullptr, asientoVenta_->NroAsiento, true);
     }
     const std::string tcNota = gUtil().CompletaCodigo(Recorta(tc), 4);
+    // Without a discount, whose amount stands between them, the voucher's
+    // subtotals follow the printed net, as its entry's sales rows do: the
+    // net the printer credited (the last note of an invoice, the printer's
+    // VAT in place of the invoice's rest) stays what its subtotals add up
+    // to.
+    if (totales_.mImporteDescuento.EsCero() && totales_.mImporteDescuento1.EsCero() &&
+        totales_.mImporteDescuento2.EsCero() && totales_.mImporteDescuento3.EsCero()) {
+      const NetoComprobante neto = NetoDe(totales_, true);
+      Agrega(lista, "UPDATE V_MV_CPTE SET ImporteServicios = " + N(neto.Servicios) +
+                        ", ImporteInsumos = " + N(neto.Repuestos) +
+                        ", ImporteOtrosConceptos = " + N(neto.Otros) + " WHERE TC = " + Q(tcNota) +
+                        " AND IDCOMPROBANTE = " + Q(v.clave) + " AND IDCOMPLEMENTO = 0");
+    }
     for (auto [id, bruto] : acreditado) {
       // An application of the whole note follows the printed total; a part
       // of it keeps what it credited, as far as the note reaches.

@@ -98,9 +98,25 @@ class clsTotales {
     TipoImporte total;
     double tasa[3] = {0, 0, 0};
     TipoImporte iva[3];
+    // What the earlier notes left of the invoice's perceptions: the note
+    // that closes it credits them, so the cents the notes' perceptions
+    // rounded stay in the perceptions, never in its net.
+    TipoImporte percepcionIva, percepcionIb;
     TipoImporte tope;  // the largest difference taken as rounding
   };
   std::optional<RestoFactura> mRestoFactura;
+  // A credit note that names its invoice charges back the perceptions its
+  // invoice charged, as the invoice charged them: `iva` and `ib` say which
+  // it charged (the code's minimum was the invoice's test, never the
+  // note's), and `variasTasas` whether the invoice's goods were of several
+  // VAT rates, which settles, under final prices, whether the perceptions
+  // were inside the price or on top of it, whatever rates the note's own
+  // goods are of. Nothing: the voucher's own goods settle both.
+  struct PercepcionesFactura {
+    bool iva = false, ib = false;
+    bool variasTasas = false;
+  };
+  std::optional<PercepcionesFactura> mPercepcionesFactura;
   TipoImporte mImporteFCAnticipo;
   TipoImporte mImporteDescuento, mImporteDescuento1, mImporteDescuento2, mImporteDescuento3;
   TipoImporte mNetoNOGravadoInsumos;

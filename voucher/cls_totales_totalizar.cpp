@@ -350,7 +350,11 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
                               const std::string& IdPercIVA, const std::string& sucursal) {
   const TipoImporte base = a.netoGravado + a.impuestoInterno + a.itc - a.recargoTarjeta;
   const TipoImporte impuestos = a.impuestoInterno + a.itc;
-  const bool varias = a.VariasTasas();
+  // A credit note of an invoice takes its perceptions as the invoice did:
+  // the ones it charged, inside its price or on top of it as the invoice's
+  // rates had them (see mPercepcionesFactura).
+  const PercepcionesFactura* deFactura = mPercepcionesFactura ? &*mPercepcionesFactura : nullptr;
+  const bool varias = deFactura ? deFactura->variasTasas : a.VariasTasas();
   const double t = gAlicIVA / 100;
   TipoImporte minimo;
   // The VAT perception share that the final-price back-computation took out
@@ -390,10 +394,11 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
         a.percepcionIVA += DeDoble(base.ToDouble() * perc / 100);
       }
     }
-    if (Absoluto(minimo) < Absoluto(a.netoGravado)) {
+    if (deFactura ? deFactura->iva : Absoluto(minimo) < Absoluto(a.netoGravado)) {
       if (fila) {
         mPorcentajeRetIVA = DeDoble(perc);
-        if (perc > 0) a.percepcionIVACodigo = {perc, minimo, true, {}, {}, {}};
+        if (perc > 0)
+          a.percepcionIVACodigo = {perc, deFactura ? TipoImporte() : minimo, true, {}, {}, {}};
         if (mPreciosFinales && !varias) {
           double p = perc / 100;
           TipoImporte f = mTotal - DeDoble(impuestos.ToDouble() * (1 + p));
@@ -420,10 +425,12 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
         a.percepcionIB += DeDoble((base * tasa).ToDouble() / 100);
       }
     }
-    if (minimo < Absoluto(a.netoGravado)) {
+    if (deFactura ? deFactura->ib : minimo < Absoluto(a.netoGravado)) {
       if (fila) {
         mPorcentajeRetIB = tasa;
-        if (tasa > 0) a.percepcionIBCodigo = {tasa.ToDouble(), minimo, false, {}, {}, {}};
+        if (tasa > 0)
+          a.percepcionIBCodigo = {
+              tasa.ToDouble(), deFactura ? TipoImporte() : minimo, false, {}, {}, {}};
         if ((mPreciosFinales || mPreciosFinalesPerc) && !varias) {
           double g = tasa.ToDouble() / 100;
           // When the VAT perception was also taken out of the typed total, the
@@ -729,6 +736,8 @@ void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
       r.pRestoFactura.hay = true;
       r.pRestoFactura.total = mRestoFactura->total;
       r.pRestoFactura.tope = mRestoFactura->tope;
+      r.pRestoFactura.percepcionIva = mRestoFactura->percepcionIva;
+      r.pRestoFactura.percepcionIb = mRestoFactura->percepcionIb;
       for (int i = 0; i < 3; ++i) {
         r.pRestoFactura.tasa[i] = mRestoFactura->tasa[i];
         r.pRestoFactura.iva[i] = mRestoFactura->iva[i];
@@ -893,6 +902,10 @@ void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
       mServiciosSinIVA = rc(r.pServiciosSinIVA);
       mRepuestosSinIVA = rc(r.pRepuestosSinIVA);
       mOtrosSinIVA = rc(r.pOtrosSinIVA);
+      // The note that took its invoice's rest moved its net by the cents
+      // the earlier notes rounded: its goods' subtotal follows.
+      if (r.pRestoFactura.hay && !mRepuestosSinIVA.EsCero())
+        mRepuestosSinIVA += rc(r.pRestoFactura.ajusteNeto);
       DescuentoDeLosNetos();
       auto caja = [&](const char* nombre) {
         return Moneda(FmtMoneda(pantalla->TextoCaja(nombre), -1));

@@ -29,15 +29,21 @@ struct RegistroTotales {
   TipoImporte pRecargoGravadoSinDto, pRecargoNoGravadoSinDto;
   double pTasaRecargo = 0;
   // What is left to credit of the invoice such a note names, when the note
-  // returns its last goods: its total and its VAT per rate (`hay` false:
-  // nothing). The note's VAT per rate and total take it where they differ
-  // from its own figures by rounding only (at most `tope`).
+  // returns its last goods: its total, its VAT per rate and its
+  // perceptions (`hay` false: nothing). The note's VAT per rate,
+  // perceptions and total take it where they differ from its own figures
+  // by rounding only (at most `tope`).
   struct RestoFactura {
     bool hay = false;
     TipoImporte total;
     double tasa[3] = {0, 0, 0};
     TipoImporte iva[3];
+    TipoImporte percepcionIva, percepcionIb;
     TipoImporte tope;
+    // What taking the rest moved the note's net by, where no discount
+    // stands between its net and its subtotals (the screen's last
+    // working): its goods' subtotal follows it.
+    TipoImporte ajusteNeto;
   };
   RestoFactura pRestoFactura;
 

@@ -17,6 +17,18 @@ bool MismoArticulo(const std::string& a, const std::string& b) {
   return IgualesSinCaso(Limpio(a), Limpio(b));
 }
 
+// What an invoice line charged for its goods, its internal taxes included
+// and the perceptions apart: its total (after its discount, with its VAT)
+// and the taxes, which its total leaves out. The stored final total holds
+// besides a share of the voucher's perceptions, which a price that already
+// held them (final prices) would count twice.
+// A line stored without its total (written before it was kept) has only
+// its final total to tell.
+double CobradoPorLinea(const LineaArticuloComprobante& l) {
+  if (l.Total.EsCero()) return std::fabs(l.TotalFinal.ToDouble());
+  return std::fabs(l.Total.ToDouble()) + std::fabs(l.Impuestos.ToDouble() * l.Cantidad);
+}
+
 // The unit net of an invoice line without its internal taxes. A line with
 // internal taxes may hold them in its stored net: the net is the one of the
 // two (the stored net, or it less the taxes) that, less the line's discount,
@@ -24,8 +36,8 @@ bool MismoArticulo(const std::string& a, const std::string& b) {
 // unit. The note works its VAT on that net alone and counts the taxes apart.
 TipoImporte NetoSinImpuestos(const LineaArticuloComprobante& l,
                              const ReglaDevolucionFactura::LineaVendida& v) {
-  if (v.impuestos.EsCero() || v.cantidad == 0 || l.TotalFinal.EsCero()) return l.PrecioSinIva;
-  const double cobrado = std::fabs(l.TotalFinal.ToDouble()) / v.cantidad;
+  if (v.impuestos.EsCero() || v.cantidad == 0 || CobradoPorLinea(l) == 0) return l.PrecioSinIva;
+  const double cobrado = CobradoPorLinea(l) / v.cantidad;
   const auto unidad = [&](TipoImporte neto) {
     const double conDto = std::round(neto.ToDouble() * (100 - v.porcDto)) / 100;
     const double iva = v.exento ? 0 : std::round(conDto * v.alicuota) / 100;
@@ -163,35 +175,47 @@ std::optional<ReglaDevolucionFactura::Recargo> ReglaDevolucionFactura::RecargoDe
     total.sinIva += abs(o.ImporteSinIva);
   }
   if (total.importe.EsCero()) return std::nullopt;
-  // What the invoice charged for each article, on average over its lines:
-  // the surcharge was worked out on what the invoice collected after its
-  // general discounts, which leave the internal taxes whole, so each line
-  // weighs its goods after those discounts plus its taxes.
+  // What the invoice charged for each unit of each line: the surcharge was
+  // worked out on what the invoice collected after its general discounts,
+  // which leave the internal taxes whole, so each line weighs its goods
+  // after those discounts plus its taxes. A unit given back weighs what its
+  // own line charged (an article sold on two lines at two discounts is not
+  // given back at their average): the article's lines are taken in their
+  // order, past what the earlier notes took back of them, as the note's
+  // lines are priced.
   double queda = 1;
   if (const std::optional<Descuentos> d = DescuentosDe(nota))
     for (const int i : {2, 0}) queda *= 1 - d->porcentaje[i] / 100;
   struct Cobrado {
-    double total = 0, cantidad = 0;
+    std::string articulo;
+    double porUnidad = 0, cantidad = 0;
   };
-  std::vector<std::pair<std::string, Cobrado>> articulos;
-  const auto de = [&](const std::string& articulo) -> Cobrado* {
-    for (auto& [a, c] : articulos)
-      if (MismoArticulo(a, articulo)) return &c;
-    return nullptr;
-  };
+  std::vector<Cobrado> cobrados;
   double mercaderia = 0;
   for (const LineaArticuloComprobante& l : factura->Articulos) {
-    Cobrado* c = de(l.IdArticulo);
-    if (!c) c = &articulos.emplace_back(l.IdArticulo, Cobrado{}).second;
+    const double cantidad = std::fabs(l.Cantidad);
     const double impuestos = std::fabs(l.Impuestos.ToDouble() * l.Cantidad);
-    const double cobrado = (std::fabs(l.TotalFinal.ToDouble()) - impuestos) * queda + impuestos;
-    c->total += cobrado;
-    c->cantidad += std::fabs(l.Cantidad);
+    const double cobrado = (CobradoPorLinea(l) - impuestos) * queda + impuestos;
+    cobrados.push_back({l.IdArticulo, cantidad > 0 ? cobrado / cantidad : 0.0, cantidad});
     mercaderia += cobrado;
   }
-  const auto valor = [&](const std::string& articulo, double cantidad) {
-    const Cobrado* c = de(articulo);
-    return c && c->cantidad > 0 ? std::fabs(cantidad) * c->total / c->cantidad : 0.0;
+  // What `cantidad` units of `articulo` weigh, taken off the lines they
+  // fall on (what passes the invoice's lines, which the quantity check
+  // refuses, at its last line's).
+  const auto toma = [&](const std::string& articulo, double cantidad) {
+    double falta = std::fabs(cantidad), valor = 0;
+    const Cobrado* ultima = nullptr;
+    for (Cobrado& c : cobrados) {
+      if (!MismoArticulo(c.articulo, articulo)) continue;
+      ultima = &c;
+      const double parte = std::min(falta, c.cantidad);
+      if (parte <= 0) continue;
+      c.cantidad -= parte;
+      falta -= parte;
+      valor += parte * c.porUnidad;
+    }
+    if (falta > 1e-9 && ultima) valor += falta * ultima->porUnidad;
+    return valor;
   };
   double antes = 0;
   const LectorComprobantes lector(FilasDeConexion(ctx_.Db().gCnn));
@@ -201,7 +225,7 @@ std::optional<ReglaDevolucionFactura::Recargo> ReglaDevolucionFactura::RecargoDe
       continue;
     lector.LeeLineas(anterior);
     for (const LineaArticuloComprobante& l : anterior.Articulos)
-      antes += valor(l.IdArticulo, l.Cantidad);
+      antes += toma(l.IdArticulo, l.Cantidad);
     for (const LineaOtroConceptoComprobante& o : anterior.OtrosConceptos) {
       if (!esRecargo(o)) continue;
       devuelto.importe += abs(o.Importe);
@@ -209,7 +233,7 @@ std::optional<ReglaDevolucionFactura::Recargo> ReglaDevolucionFactura::RecargoDe
     }
   }
   double ahora = 0;
-  for (const LineaNota& l : lineas) ahora += valor(l.articulo, l.cantidad);
+  for (const LineaNota& l : lineas) ahora += toma(l.articulo, l.cantidad);
   Recargo r;
   if (mercaderia <= 0 || ahora <= 0) return r;
   if (antes + ahora >= mercaderia - 0.005) {
@@ -249,6 +273,8 @@ std::optional<ReglaDevolucionFactura::Resto> ReglaDevolucionFactura::RestoDe(
   Resto r;
   r.total = abs(factura->Importe);
   for (int i = 0; i < 3; ++i) r.iva[i] = {factura->Iva[i].Alicuota, abs(factura->Iva[i].Importe)};
+  r.percepcionIva = abs(factura->RetIva);
+  r.percepcionIb = abs(factura->RetIbr);
   const LectorComprobantes lector(FilasDeConexion(ctx_.Db().gCnn));
   for (Comprobante& anterior : lector.Lee(NotasAnteriores(*factura))) {
     if (anterior.Anulada ||
@@ -258,6 +284,8 @@ std::optional<ReglaDevolucionFactura::Resto> ReglaDevolucionFactura::RestoDe(
     for (const LineaArticuloComprobante& l : anterior.Articulos) devuelve(l.IdArticulo, l.Cantidad);
     ++r.anteriores;
     r.total -= abs(anterior.Importe);
+    r.percepcionIva -= abs(anterior.RetIva);
+    r.percepcionIb -= abs(anterior.RetIbr);
     for (const TotalIva& t : anterior.Iva)
       for (TotalIva& f : r.iva)
         if (!t.Importe.EsCero() && f.Alicuota == t.Alicuota) f.Importe -= abs(t.Importe);
@@ -266,6 +294,21 @@ std::optional<ReglaDevolucionFactura::Resto> ReglaDevolucionFactura::RestoDe(
   for (const auto& [articulo, queda] : falta)
     if (queda > 1e-9) return std::nullopt;
   return r;
+}
+
+std::optional<ReglaDevolucionFactura::Percepciones> ReglaDevolucionFactura::PercepcionesDe(
+    const Nota& nota) const {
+  const std::optional<Comprobante> factura = FacturaDe(nota, false);
+  if (!factura) return std::nullopt;
+  Percepciones p;
+  p.iva = !factura->RetIva.EsCero();
+  p.ib = !factura->RetIbr.EsCero();
+  // The rate slots the invoice's totals claimed, as stored with it.
+  int tasas = 0;
+  for (const TotalIva& t : factura->Iva)
+    if (t.Alicuota > TipoImporte()) ++tasas;
+  p.variasTasas = tasas >= 2;
+  return p;
 }
 
 std::string ReglaDevolucionFactura::Exceso(const Vendido& v, const std::string& articulo,

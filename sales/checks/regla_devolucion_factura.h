@@ -86,17 +86,19 @@ class ReglaDevolucionFactura {
   // of its own.
   [[nodiscard]] std::optional<Descuentos> DescuentosDe(const Nota& nota) const;
   // The invoice's card surcharge given back by a note of `lineas`: in
-  // proportion to the goods returned (each unit at what the invoice charged
-  // on average for its article); the note that, with the earlier ones,
+  // proportion to the goods returned (each unit at what the invoice line it
+  // falls on charged for it, the article's lines taken in their order past
+  // what the earlier notes took back); the note that, with the earlier ones,
   // returns all the goods takes what they left of it. Nothing when the note
   // names no invoice of its own or the invoice has no surcharge.
   [[nodiscard]] std::optional<Recargo> RecargoDe(const Nota& nota,
                                                  const std::vector<LineaNota>& lineas) const;
   // What is left to credit of the invoice after its earlier notes: its
-  // total and its VAT per rate (the invoice's rates).
+  // total, its VAT per rate (the invoice's rates) and its perceptions.
   struct Resto {
     TipoImporte total;
     TotalIva iva[3];
+    TipoImporte percepcionIva, percepcionIb;
     int anteriores = 0;  // the earlier notes, each of which rounded its own
   };
   // What is left of the invoice, when a note of `lineas` returns, with the
@@ -104,6 +106,19 @@ class ReglaDevolucionFactura {
   // invoice of its own or leaves goods of it unreturned.
   [[nodiscard]] std::optional<Resto> RestoDe(const Nota& nota,
                                              const std::vector<LineaNota>& lineas) const;
+  // How the invoice charged the perceptions of its buyer's codes: which it
+  // charged (the code's minimum is the invoice's test: a note credits the
+  // perception its invoice charged on its goods whatever the note's own
+  // size, and none its invoice did not charge), and whether its goods were
+  // of several VAT rates, which decides, under final prices, whether the
+  // perceptions were inside the price or on top of it: a note's goods take
+  // them as their invoice did, whatever rates the note itself holds.
+  struct Percepciones {
+    bool iva = false, ib = false;
+    bool variasTasas = false;
+  };
+  // Nothing when the note names no invoice of its own.
+  [[nodiscard]] std::optional<Percepciones> PercepcionesDe(const Nota& nota) const;
   // The refusal of `enNota` of `articulo` on the note (all its lines of the
   // article) beyond what the invoice sold less what was taken back; empty
   // when it fits.

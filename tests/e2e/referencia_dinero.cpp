@@ -288,14 +288,15 @@ Diezmil IvaRecargo(const Exactos& e, int condicion) {
   return r;
 }
 
-// The perceptions. Each is its percent of the taxed net and the internal
-// taxes, less the card's surcharge net (no perception is charged on the
-// surcharge), once the taxed net passes the code's minimum; taken to the
-// cent. Under final prices on one rate the price typed holds them: the
-// perceptions are worked first, together, and the net and its VAT from
-// what remains of the price, so the voucher charges what was typed.
-Otros Percepciones(Exactos& e, const Venta& v, Diezmil recargoNeto) {
-  Otros o;
+// Which perceptions a voucher charges, and how: each code's percent once
+// the taxed net passes the code's minimum (0 where it does not), and
+// whether the price typed holds them (final prices on goods of one rate).
+struct Reglas {
+  Diezmil pIva = 0, pIb = 0;
+  bool dentro = false;
+};
+Reglas ReglasDe(const Exactos& e, const Venta& v) {
+  Reglas r;
   Diezmil neto = 0;
   for (const auto& [tasa, n] : e.neto) neto += n;
   const auto aplica = [&](const std::string& codigo) -> Diezmil {
@@ -303,9 +304,23 @@ Otros Percepciones(Exactos& e, const Venta& v, Diezmil recargoNeto) {
     if (!p || p->porcentaje == 0) return 0;
     return p->minimo < (neto < 0 ? -neto : neto) ? p->porcentaje : 0;
   };
-  const Diezmil pIva = aplica(v.percepcionIva), pIb = aplica(v.percepcionIb);
+  r.pIva = aplica(v.percepcionIva);
+  r.pIb = aplica(v.percepcionIb);
+  r.dentro = v.preciosFinales && e.neto.size() == 1;
+  return r;
+}
+
+// The perceptions. Each is its percent of the taxed net and the internal
+// taxes, less the card's surcharge net (no perception is charged on the
+// surcharge), where the rules charge it; taken to the cent. Where the
+// price holds them the perceptions are worked first, together, and the
+// net and its VAT from what remains of the price, so the voucher charges
+// what was typed.
+Otros Percepciones(Exactos& e, const Reglas& r, Diezmil recargoNeto) {
+  Otros o;
+  const Diezmil pIva = r.pIva, pIb = r.pIb;
   if (pIva == 0 && pIb == 0) return o;
-  if (v.preciosFinales && e.neto.size() == 1) {
+  if (r.dentro && e.neto.size() == 1) {
     const int tasa = e.neto.begin()->first;
     const Diezmil precio = e.neto.begin()->second + e.iva.at(tasa) + e.internos;
     // The VAT perception is on the net and the internal taxes, the
@@ -320,23 +335,34 @@ Otros Percepciones(Exactos& e, const Venta& v, Diezmil recargoNeto) {
     o.percepcionIb = MulDiv(n, pIb, kCien);
     return o;
   }
+  Diezmil neto = 0;
+  for (const auto& [tasa, n] : e.neto) neto += n;
   const Diezmil base = neto + e.internos - recargoNeto;
   o.percepcionIva = MulDiv(base, pIva, kCien);
   o.percepcionIb = MulDiv(base, pIb, kCien);
   return o;
 }
 
-}  // namespace
-
-Importes Calcula(const Venta& v) {
+// A voucher's goods after its general discount, with the card's surcharge
+// on them (`recargo` with its VAT, `recargoNeto` without), before the
+// perceptions.
+Exactos ConRecargo(const Venta& v, Diezmil& recargo, Diezmil& recargoNeto) {
   Exactos e = Bienes(v.renglones, v.cotizacion, v.porcDescuento);
-  Diezmil recargo = 0, recargoNeto = 0;
+  recargo = recargoNeto = 0;
   if (v.porcRecargo != 0) {
     recargo = RecargoDe(MulDiv(Suma(e), v.porcRecargo, kCien), v.letra);
     AgregaRecargo(e, recargo);
     recargoNeto = MulDiv(recargo, 1000, 1210);
   }
-  Otros o = Percepciones(e, v, recargoNeto);
+  return e;
+}
+
+}  // namespace
+
+Importes Calcula(const Venta& v) {
+  Diezmil recargo = 0, recargoNeto = 0;
+  Exactos e = ConRecargo(v, recargo, recargoNeto);
+  Otros o = Percepciones(e, ReglasDe(e, v), recargoNeto);
   o.ivaRecargo = IvaRecargo(e, v.condicionIva);
   return ACentavos(e, recargo, o);
 }
@@ -388,9 +414,15 @@ Importes CalculaNota(const Venta& factura, const std::vector<Renglon>& devueltos
     AgregaRecargo(e, recargo);
     recargoNeto = MulDiv(recargo, 1000, 1210);
   }
-  // The note names the invoice's customer: its perceptions are worked on
-  // the goods it gives back as a sale's are.
-  const Otros o = Percepciones(e, factura, recargoNeto);
+  // The note gives back what the invoice charged of its perceptions for
+  // those goods: the ones the invoice charged (the code's minimum is the
+  // invoice's test, not the note's), inside the note's price where the
+  // invoice had them inside its own (its goods of one rate, under final
+  // prices), on top of it where the invoice had them on top (its goods of
+  // several rates), whatever rates the note's own goods are of.
+  Diezmil recargoFactura = 0, recargoNetoFactura = 0;
+  const Reglas reglas = ReglasDe(ConRecargo(factura, recargoFactura, recargoNetoFactura), factura);
+  const Otros o = Percepciones(e, reglas, recargoNeto);
   return ACentavos(e, recargo, o);
 }
 

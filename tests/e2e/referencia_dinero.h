@@ -21,8 +21,10 @@
 // what that leaves without its VAT); the card's instalment surcharge is
 // charged on what the general discount left and given back by a note in
 // proportion to its goods; a note naming its invoice credits each unit at
-// the invoice line it comes from, and the note that returns the last goods
-// what the others left;
+// the invoice line it comes from, and the perceptions the invoice charged,
+// as it charged them (the code's minimum the invoice's test; inside the
+// price or on top as the invoice's rates had them), and the note that
+// returns the last goods what the others left;
 // with final prices and perceptions the net, the VAT and the perceptions
 // come out of the typed price together.
 #pragma once
@@ -124,7 +126,8 @@ struct Exactos {
 // What a credit note of `devueltos` (lines of the invoice `factura`, the same
 // articles, quantities and labels) credits, the earlier notes having taken
 // back `antes`: the goods at what the invoice charged for them, after its
-// line and general discounts, with their share of the card's surcharge.
+// line and general discounts, with their share of the card's surcharge and
+// the perceptions the invoice charged on them.
 [[nodiscard]] Importes CalculaNota(const Venta& factura, const std::vector<Renglon>& devueltos,
                                    const std::vector<Renglon>& antes);
 

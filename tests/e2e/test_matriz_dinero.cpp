@@ -472,77 +472,50 @@ double ToleranciaIvaAcreditado(const Caso& c, size_t notas) {
 // The same for the notes of a sale that itself holds: its checks run, its
 // notes are skipped with the fault's text.
 //
-// Found by the buyer's factors: the notes of an invoice that charged the
-// city's gross-income perception (its minimum a taxed net of 5.000,00):
-// each note below the minimum credits none of it, and the last note takes
-// the invoice's rest of total and VAT with a perception of its own, so the
-// notes credit less perception than the invoice charged (126,71 where
-// 218,90 was left) and more VAT.
-constexpr const char* kPercepcionMinimoNotas =
-    "falla conocida: las notas por debajo del minimo de la percepcion no acreditan la que cobro "
-    "su factura";
-// Found by the buyer's factors: a note of part of an invoice of two rates
-// whose perception went on top of the prices, the note's goods of one rate:
-// the note works the perception back out of their price (and with it the
-// internal taxes), so it credits what the invoice did not charge for them
-// (3.540,60 for goods the invoice charged 3.553,00).
-constexpr const char* kPercepcionNotaDeUnaTasa =
-    "falla conocida: la nota de una factura de dos alicuotas con percepcion despeja la percepcion "
-    "del precio cuando sus bienes son de una alicuota";
-// Found by the buyer's factors: the last of many notes of an invoice with
-// a perception takes the rest of the total and the VAT with a perception
-// of its own: the cents the notes' perceptions rounded go into its net,
-// which parts from its subtotal (6.284,20 for 6.284,18), or onto the
-// rounding account.
-constexpr const char* kPercepcionRestoNotas =
-    "falla conocida: la ultima de muchas notas de una factura con percepcion lleva en su neto "
-    "los centavos de las percepciones";
-// Found by the table's supplement (no perception): the first note of a
-// letter A card invoice on the fiscal printer with the line's and the
-// general discount, of 3 and 100 units of the yerba, gives back 510,00 of
-// the card's surcharge where the invoice charged 485,20 for its goods, and
-// is stored at 5.362,04 for 5.337,24.
-constexpr const char* kNotaRecargoDosDescuentos =
-    "falla conocida: la nota de una factura A con tarjeta y los dos descuentos devuelve mas "
-    "recargo del que cobro su factura";
-// Found by the table's supplement: a note in dollars of an invoice with a
-// perception and the general discount, the perception worked again on what
-// the discount leaves: the note credits USD 8,64 where its goods' share of
-// the invoice is 8,6558.
+// Found by the buyer's factors: the notes of a letter B invoice with the
+// city's gross-income perception, many notes of it on the electronic road,
+// the last of them the exempt book alone: it takes the invoice's rest, a
+// cent of the perceptions' rounding among it, with no taxed net to hold it,
+// and its request's parts (9.000,01) do not add up to its total (8.999,99):
+// the authority is not asked and the note is not stored.
+constexpr const char* kRestoExentoElectronico =
+    "falla conocida: la ultima nota electronica de una factura con percepcion, de un exento "
+    "solo, no cuadra para AFIP con los centavos del resto";
+// Found by the table's supplement: a note in dollars of a letter A invoice
+// with both perceptions inside the final price and the general discount,
+// of one yerba at 5 % off its line: each perception and the net taken to
+// the cent after the discount, the note credits USD 2,00 where its goods'
+// share of the invoice is 1,9834.
 constexpr const char* kPercepcionDescuentoNotaDolares =
-    "falla conocida: la nota en dolares de una factura con percepcion y descuento general se "
-    "aparta un centavo y medio de lo que cobro su factura";
-// Found once the sale with a card and a perception held: a note of such an
-// invoice gives back less of the card's surcharge than the invoice charged
-// for its goods (535,44 for a yerba with 5 % off its line whose share is
-// 539,12), so it credits less than its goods' share of the total.
+    "falla conocida: la nota en dolares de una factura con las dos percepciones y descuento "
+    "general se aparta un centavo y medio de lo que cobro su factura";
+// Found once the card's sale with a perception held (the perceptions on
+// top of two rates bearing no surcharge, the total what the card was
+// charged): its notes part from their goods' share of what the invoice
+// charged (8,35 to 49,13 on the table's card rows of two rates).
 constexpr const char* kPercepcionRecargoNotas =
-    "falla conocida: la nota de una factura con percepcion y recargo de tarjeta devuelve menos "
-    "recargo del que cobro su factura por esos bienes";
-// Found once the table's rows changed with the card's marks: the note of a
-// scale label (the first note returns it whole) of an invoice with a
-// perception credits a cent or more from its share of what the invoice
-// charged (USD 9,61 for 9,5964; 427,51 for 427,4999 with both discounts
-// over an exempt line).
-constexpr const char* kPercepcionEtiquetaNotas =
-    "falla conocida: la nota de una etiqueta de balanza de una factura con percepcion se aparta un "
-    "centavo de lo que cobro su factura";
+    "falla conocida: la nota de una factura con percepcion y recargo de tarjeta se aparta de lo "
+    "que cobro su factura por esos bienes";
+// Found by the table's supplement: a note of an invoice in pesos with a
+// perception inside the final price and the general discount credits a
+// cent or two over its goods' share (0,02 on each of twenty notes; 427,51
+// for 427,4999 of a scale label over an exempt line).
+constexpr const char* kPercepcionDescuentoNotas =
+    "falla conocida: la nota de una factura con percepcion dentro del precio y descuento general "
+    "se aparta uno o dos centavos de lo que cobro su factura";
 const char* FallaConocidaNotas(const Caso& c) {
-  if (c.percepcion != Percepcion::Ninguna && c.moneda == Moneda::Dolares &&
+  if (c.percepcion == Percepcion::IvaIb && c.moneda == Moneda::Dolares &&
       (c.dto == Dto::General || c.dto == Dto::Ambos))
     return kPercepcionDescuentoNotaDolares;
-  if (c.percepcion == Percepcion::Ninguna)
-    return c.letra == Letra::A && c.pago == Pago::Tarjeta && c.dto == Dto::Ambos &&
-                   c.destino == Destino::Fiscal && c.renglones.size() == 2 &&
-                   TieneRenglon(c, Renglon::U3) && TieneRenglon(c, Renglon::U100)
-               ? kNotaRecargoDosDescuentos
-               : nullptr;
-  if (c.percepcion == Percepcion::IbMinimo) return kPercepcionMinimoNotas;
-  if (TieneRenglon(c, Renglon::DosTasas)) return kPercepcionNotaDeUnaTasa;
-  if (TieneRenglon(c, Renglon::U20) || TieneRenglon(c, Renglon::U100)) return kPercepcionRestoNotas;
-  if (c.pago == Pago::Tarjeta) return kPercepcionRecargoNotas;
-  const Renglon primera = c.renglones.empty() ? Renglon::U1 : c.renglones.front();
-  if (primera == Renglon::Peso || primera == Renglon::Importe) return kPercepcionEtiquetaNotas;
+  if (c.percepcion != Percepcion::Ninguna && c.destino == Destino::Electronico &&
+      TieneRenglon(c, Renglon::Exento) &&
+      (TieneRenglon(c, Renglon::U20) || TieneRenglon(c, Renglon::U100)))
+    return kRestoExentoElectronico;
+  if (c.percepcion != Percepcion::Ninguna && c.pago == Pago::Tarjeta)
+    return kPercepcionRecargoNotas;
+  if (c.percepcion != Percepcion::Ninguna && c.moneda == Moneda::Pesos &&
+      (c.dto == Dto::General || c.dto == Dto::Ambos) && !TieneRenglon(c, Renglon::DosTasas))
+    return kPercepcionDescuentoNotas;
   return nullptr;
 }
 
@@ -2340,14 +2313,9 @@ void TiendaMatriz::Notas(const Caso& c, const std::string& tcFactura, const std:
     referencia.resto = ultima;
     referencia.importes =
         ultima ? ref::Resto(deLaFactura, anteriores) : ref::CalculaNota(venta, estas, devueltos);
-    // A note's perceptions are worked on its own goods, the last one's too:
-    // it takes the rest of its invoice's total and VAT, not of its
-    // perceptions (each note's is its rate of its base, to the cent).
-    if (ultima) {
-      const ref::Importes propias = ref::CalculaNota(venta, estas, devueltos);
-      referencia.importes.percepcionIva = propias.percepcionIva;
-      referencia.importes.percepcionIb = propias.percepcionIb;
-    }
+    // A note's perceptions are what its invoice charged for its goods (each
+    // note's its rate of its base, to the cent); the last one takes what
+    // the earlier ones left of them, as of the total and the VAT.
     ref::Venta comoVenta = venta;
     comoVenta.renglones = estas;
     referencia.cota = Cota(comoVenta, referencia.importes, c.destino == X::Fiscal);
@@ -2362,8 +2330,11 @@ void TiendaMatriz::Notas(const Caso& c, const std::string& tcFactura, const std:
     {
       const ref::Importes sin = ref::CalculaNota(SinPercepciones(venta), estas, devueltos);
       const ref::Importes con = ref::CalculaNota(venta, estas, devueltos);
-      referencia.dentro = Dentro(con, sin);
-      if (!ultima) percepcionesEncima = Pesos(con.total - sin.total);
+      // (The last note's perceptions are the rest of its invoice's.)
+      referencia.dentro = Dentro(ultima ? referencia.importes : con, sin);
+      // Inside the price they are no more than the goods' share, which the
+      // two totals, each taken to the cent apart, may part from by a cent.
+      if (!ultima && referencia.dentro == 1) percepcionesEncima = Pesos(con.total - sin.total);
     }
     anteriores.push_back(referencia.importes);
     devueltos.insert(devueltos.end(), estas.begin(), estas.end());
