@@ -42,16 +42,31 @@ void TomaAnticipo(TipoImporte& neto, TipoImporte& anticipo) {
 }
 
 // A perception charged on the taxed net, once the discounts typed here
-// lowered that net to `neto`: it is charged on what the buyer pays, never
-// on what was taken off. Below the code's minimum it is not charged at
-// all. A perception the operator typed stays as typed.
+// lowered that net from `base` to `neto`: it is charged on what the buyer
+// pays, never on what was taken off. Below the code's minimum it is not
+// charged at all. A perception the operator typed stays as typed.
+//
+// What the discounts took off is a share of the net they were worked on,
+// `base` (with `enPrecio`, the perceptions on the internal taxes a final
+// price holds inside the goods' price, which the discount lowers too): the
+// perception loses its percent of that share of the net it was charged on.
+// A final price gives that net before the perceptions were rounded, a
+// ten-thousandth or so from `base`, and what the percent was charged on:
+// the perception is its percent of what the discount leaves of that,
+// rounded once. Taken from the net after the rounding, or as the rounded
+// perception less a rounded share, a perception on the half cent fell to
+// the cent beside it (111,68 for 111,685; 159,93 for 159,9249).
 TipoImporte PercepcionTrasDescuentos(TipoImporte tomada,
                                      const RegistroTotales::PercepcionDelCodigo& c,
-                                     TipoImporte neto) {
-  if (c.porcentaje == 0 || tomada != c.entregada || neto == c.neto) return tomada;
+                                     TipoImporte base, TipoImporte neto, TipoImporte enPrecio) {
+  if (c.porcentaje == 0 || tomada != c.entregada || neto == base) return tomada;
   const auto abs = [](TipoImporte x) { return x < TipoImporte() ? -x : x; };
   if (!((c.minimoAbsoluto ? abs(c.minimo) : c.minimo) < abs(neto))) return TipoImporte();
-  return c.exacta - Porcentaje(c.neto - neto, c.porcentaje);
+  const double desde = (base + enPrecio).ToDouble();
+  const double parte = desde != 0 ? (c.neto + enPrecio).ToDouble() / desde : 1;
+  const double quitado = (base - neto).ToDouble() * parte;
+  if (!c.base.EsCero()) return DeDoble((c.base.ToDouble() - quitado) * c.porcentaje / 100);
+  return c.exacta - DeDoble(quitado * c.porcentaje / 100);
 }
 
 }  // namespace
@@ -155,7 +170,12 @@ void CalculoTotales::Calcula(RegistroTotales& r, EstadoTotales& e, bool calcular
   // general discount: the note's (the same) is not taken off it again.
   const TipoImporte recargoGravado = r.pRecargoGravadoSinDto;
   const TipoImporte recargoNoGravado = r.pRecargoNoGravadoSinDto;
-  r.pImporteDescuento = Porcentaje(r.pParcial - recargoGravado - recargoNoGravado, r.pDescuento);
+  // A final price holds the perceptions on the internal taxes inside the
+  // goods' price, and the discount of that price lowers them too: its share
+  // comes off the net with the net's own (the internal taxes stay whole).
+  const TipoImporte enPrecio = r.pPercepcionInternosEnPrecio;
+  r.pImporteDescuento =
+      Porcentaje(r.pParcial - recargoGravado - recargoNoGravado + enPrecio, r.pDescuento);
   if (r.pDescuento != 0 || r.pImporteFCAnticipo > 0) e.RecalculaTodo();
   t.campos[ImpDescuento] = Formateado(r.pImporteDescuento);
   t.campos[PorcentDescuento1] = Formateado(DeDoble(r.pDescuento1));
@@ -168,6 +188,7 @@ void CalculoTotales::Calcula(RegistroTotales& r, EstadoTotales& e, bool calcular
 
   // ---- Net taxed after the discounts and the advance, in total and per rate.
   TipoImporte n = r.pNetoGravado;
+  const TipoImporte netoBase = n;
   // The taxed net after the discounts (before the advance, which is paid
   // and not taken off): the perceptions are charged on it.
   TipoImporte netoDescontado = n;
@@ -190,7 +211,7 @@ void CalculoTotales::Calcula(RegistroTotales& r, EstadoTotales& e, bool calcular
         if (pct != 0 && netos[k] != 0) netos[k] -= Porcentaje(bases[k], pct);
       }
     }
-    n -= Porcentaje(n - recargoGravado, r.pDescuento);
+    n -= Porcentaje(n - recargoGravado + enPrecio, r.pDescuento);
     // The surcharge's rate: the first of the voucher's rates it was put at.
     int tasaDelRecargo = -1;
     const std::string* tasas[3] = {&r.pAlicIVA, &r.pAlicIVA2, &r.pAlicIVA3};
@@ -198,11 +219,17 @@ void CalculoTotales::Calcula(RegistroTotales& r, EstadoTotales& e, bool calcular
       if (r.pTasaRecargo != 0 && netos[k] != 0 &&
           std::fabs(gUtil().TextoAMoneda(*tasas[k]).ToDouble() - r.pTasaRecargo) < 0.001)
         tasaDelRecargo = k;
+    // The net worked back out of a final price is the one rate's.
+    bool conEnPrecio = false;
     for (int k = 0; k < 3; ++k) {
       TipoImporte& neto = netos[k];
-      if (neto != 0)
-        neto -=
-            Porcentaje(neto - (k == tasaDelRecargo ? recargoGravado : TipoImporte()), r.pDescuento);
+      if (neto == 0) continue;
+      TipoImporte base = neto - (k == tasaDelRecargo ? recargoGravado : TipoImporte());
+      if (!conEnPrecio) {
+        base += enPrecio;
+        conEnPrecio = true;
+      }
+      neto -= Porcentaje(base, r.pDescuento);
     }
     netoDescontado = n;
     TomaAnticipo(n, anticipo);
@@ -257,10 +284,10 @@ void CalculoTotales::Calcula(RegistroTotales& r, EstadoTotales& e, bool calcular
   t.campos[ImpIVA3] = Formateado(r.pImporteIVA3);
 
   // ---- Taxes, subtotals per kind and the total of the amounts as shown.
-  t.campos[PercepIVA] = Formateado(
-      PercepcionTrasDescuentos(r.pPercepcionIVA, r.pPercepcionIVACodigo, netoDescontado));
-  t.campos[PercepIb] = Formateado(
-      PercepcionTrasDescuentos(r.pPercepcionIBrutos, r.pPercepcionIBCodigo, netoDescontado));
+  t.campos[PercepIVA] = Formateado(PercepcionTrasDescuentos(
+      r.pPercepcionIVA, r.pPercepcionIVACodigo, netoBase, netoDescontado, enPrecio));
+  t.campos[PercepIb] = Formateado(PercepcionTrasDescuentos(
+      r.pPercepcionIBrutos, r.pPercepcionIBCodigo, netoBase, netoDescontado, enPrecio));
   t.campos[ImpuestoInt] = Formateado(r.pImpuestoInterno);
   t.campos[ITC] = Formateado(r.pimpuestoITC);
   t.campos[SubServicios] = Formateado(r.pServiciosSinIVA);

@@ -45,6 +45,11 @@ struct clsTotales::Acumulados {
   // The gross-income perception worked out of a final price was charged on
   // the net and the internal taxes (else on the net alone).
   bool ibConImpuestos = false;
+  // Under a final price, the perceptions charged on the internal taxes
+  // (which stay whole) are inside the goods' price: that share, worked back
+  // at the net's divisor, is what a discount of the price takes off the net
+  // beside the net itself.
+  TipoImporte percepcionInternosEnPrecio;
   // Rate slots: rate (single precision, 0 = free), VAT and net.
   float tasa[3] = {0, 0, 0};
   TipoImporte ivaTasa[3], netoTasa[3];
@@ -363,6 +368,13 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
   // A perception was taken out of a final price: the net and the VAT are
   // worked again from what the rounded perceptions leave of it.
   bool deFinal = false;
+  // Of the final price's divisor, the perception rates charged on the
+  // internal taxes too (the VAT's; the gross income's in the variant on the
+  // net and the taxes).
+  double divisorFinal = 1, sobreInternos = 0;
+  // The net the perceptions were charged on, as the final price gave it
+  // before their rounding: what a discount's share of them is worked from.
+  TipoImporte netoDePercepcion;
 
   // What the voucher sells untaxed (an exempt article) is no part of the
   // price the perceptions are inside of: it stays as it is, beside the net
@@ -398,14 +410,18 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
       if (fila) {
         mPorcentajeRetIVA = DeDoble(perc);
         if (perc > 0)
-          a.percepcionIVACodigo = {perc, deFactura ? TipoImporte() : minimo, true, {}, {}, {}};
+          a.percepcionIVACodigo = {perc, deFactura ? TipoImporte() : minimo, true, {}, {}, {}, {}};
         if (mPreciosFinales && !varias) {
           double p = perc / 100;
           TipoImporte f = mTotal - DeDoble(impuestos.ToDouble() * (1 + p));
           TipoImporte neto = netoDesde(f, 1 + p + t);
+          netoDePercepcion = neto;
           a.percepcionIVA = DeDoble((neto + impuestos).ToDouble() * perc / 100);
+          a.percepcionIVACodigo.base = neto + impuestos;
           pFinal = p;
           deFinal = true;
+          divisorFinal = 1 + p + t;
+          sobreInternos = p;
         }
       }
     } else {
@@ -430,7 +446,7 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
         mPorcentajeRetIB = tasa;
         if (tasa > 0)
           a.percepcionIBCodigo = {
-              tasa.ToDouble(), deFactura ? TipoImporte() : minimo, false, {}, {}, {}};
+              tasa.ToDouble(), deFactura ? TipoImporte() : minimo, false, {}, {}, {}, {}};
         if ((mPreciosFinales || mPreciosFinalesPerc) && !varias) {
           double g = tasa.ToDouble() / 100;
           // When the VAT perception was also taken out of the typed total, the
@@ -440,16 +456,29 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
             TipoImporte f = pFinal == 0 ? mTotal - impuestos
                                         : mTotal - DeDoble(impuestos.ToDouble() * (1 + pFinal));
             TipoImporte neto = netoDesde(f, g + 1 + t + pFinal);
+            netoDePercepcion = neto;
             a.percepcionIB = DeDoble(neto.ToDouble() * tasa.ToDouble() / 100);
-            if (pFinal != 0) a.percepcionIVA = DeDoble((neto + impuestos).ToDouble() * pFinal);
+            a.percepcionIBCodigo.base = neto;
+            if (pFinal != 0) {
+              a.percepcionIVA = DeDoble((neto + impuestos).ToDouble() * pFinal);
+              a.percepcionIVACodigo.base = neto + impuestos;
+            }
             deFinal = true;
+            divisorFinal = g + 1 + t + pFinal;
           } else if (!mPreciosFinalesPerc) {
             TipoImporte f = DeDoble(mTotal.ToDouble() - (g + 1 + pFinal) * impuestos.ToDouble());
             TipoImporte neto = netoDesde(f, g + 1 + t + pFinal);
+            netoDePercepcion = neto;
             a.percepcionIB = DeDoble((neto + impuestos).ToDouble() * tasa.ToDouble() / 100);
             a.ibConImpuestos = true;
-            if (pFinal != 0) a.percepcionIVA = DeDoble((neto + impuestos).ToDouble() * pFinal);
+            a.percepcionIBCodigo.base = neto + impuestos;
+            if (pFinal != 0) {
+              a.percepcionIVA = DeDoble((neto + impuestos).ToDouble() * pFinal);
+              a.percepcionIVACodigo.base = neto + impuestos;
+            }
             deFinal = true;
+            divisorFinal = g + 1 + t + pFinal;
+            sobreInternos = pFinal + g;
           }
         }
       }
@@ -472,9 +501,12 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
   // 1.385,26, where each taken to the cent apart gave 8.179,59).
   if (deFinal) netoDesde(mTotal - impuestos - a.percepcionIB - a.percepcionIVA, 1 + t);
   a.percepcionEnPrecio = deFinal;
+  if (deFinal && sobreInternos != 0)
+    a.percepcionInternosEnPrecio = DeDoble(impuestos.ToDouble() * sobreInternos / divisorFinal);
   a.percepcionIBCodigo.entregada = a.percepcionIB;
   a.percepcionIVACodigo.entregada = a.percepcionIVA;
-  a.percepcionIBCodigo.neto = a.percepcionIVACodigo.neto = a.netoGravado;
+  a.percepcionIBCodigo.neto = a.percepcionIVACodigo.neto =
+      deFinal ? netoDePercepcion : a.netoGravado;
 }
 
 void clsTotales::RecargoSobreLoDescontado(RegistroTotales& r, const RegistroTotales& abierto,
@@ -760,6 +792,7 @@ void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
     r.pPercepcionIVACodigo = a.percepcionIVACodigo;
     r.pPercepcionIBCodigo = a.percepcionIBCodigo;
     r.pPercepcionEnPrecio = a.percepcionEnPrecio;
+    r.pPercepcionInternosEnPrecio = a.percepcionInternosEnPrecio;
   });
 
   // The supplier's multiple discounts from its purchase conditions.

@@ -69,18 +69,28 @@ struct RegistroTotales {
   // minimum's), the taxed net it was charged on, its amount to four
   // decimals and the one handed over, to the cent. A discount typed on the
   // totals screen lowers the net the perception is charged on, so the
-  // screen works it again from these.
+  // screen works it again from these. Under final prices, whose net and
+  // the perception are worked back together, also what its percent was
+  // charged on (0 otherwise): the screen charges it again on what the
+  // discount leaves of that, rounded once.
   struct PercepcionDelCodigo {
     double porcentaje = 0;
     TipoImporte minimo;
     bool minimoAbsoluto = false;
     TipoImporte neto, exacta, entregada;
+    TipoImporte base;
   };
   PercepcionDelCodigo pPercepcionIVACodigo, pPercepcionIBCodigo;
   // The perceptions were worked out of final prices, inside them: a card's
   // surcharge is charged on the price that holds them. Charged on top of
   // the prices, they bear none.
   bool pPercepcionEnPrecio = false;
+  // Under final prices, the perceptions charged on the internal taxes sit
+  // inside the goods' price: that share worked back as net (four decimals;
+  // 0 where none). The internal taxes are a fixed amount a unit and take no
+  // discount, so a discount of the goods' price takes this share off the
+  // net beside the net itself.
+  TipoImporte pPercepcionInternosEnPrecio;
   TipoImporte pImpuestoInterno, pimpuestoITC;
 
   // Nets and total.

@@ -376,12 +376,22 @@ constexpr const char* kPercepcionExento =
     "falla conocida: con percepcion y precios finales, el controlador recibe el renglon exento "
     "achicado por la percepcion";
 // Found by the buyer's factors: a gross-income perception under final
-// prices on goods with internal taxes: the internal taxes, a fixed amount
-// a unit, are worked back with the net (293,13 stored for 2 x 150,00), and
-// the header's net parts from its subtotal.
+// prices on goods with internal taxes, on the fiscal printer in pesos: the
+// lines go to the printer at the share of the total the perceptions leave,
+// their internal taxes too, and the voucher takes the printer's figures,
+// so the internal taxes, a fixed amount a unit, are stored worked back
+// with the net (292,75 for 2 x 150,00) and the net and VAT pesos off. The
+// totals keep them whole; the printer's line factor takes them in.
 constexpr const char* kPercepcionInternos =
-    "falla conocida: la percepcion de ingresos brutos con precios finales achica los impuestos "
-    "internos";
+    "falla conocida: con percepcion de ingresos brutos y precios finales, el controlador fiscal "
+    "recibe los impuestos internos achicados por la percepcion";
+// Found once the perception's marks were narrowed: a customer with a
+// perception code paying by card, the line's discount on the one yerba
+// beside one other line: what was collected stands a cent from the stored
+// total (21.344,57 collected for 21.344,56).
+constexpr const char* kPercepcionTarjetaDtoLinea =
+    "falla conocida: con percepcion, recargo de tarjeta y descuento de linea en una yerba, el "
+    "cobro se aparta un centavo del total";
 // Found by the table's supplement (no perception): a letter A invoice on
 // the fiscal printer with the line's and the general discount over an
 // exempt line and one with internal taxes: the printer totals 12.404,89
@@ -389,14 +399,6 @@ constexpr const char* kPercepcionInternos =
 constexpr const char* kDescuentosExentoInternos =
     "falla conocida: el controlador totaliza distinto una factura A con descuento de linea y "
     "general sobre un exento y un renglon con impuestos internos";
-// Found by the buyer's factors: under final prices on goods of one rate
-// with internal taxes, a customer with a VAT perception code and the
-// voucher's general discount: the VAT perception's share on the internal
-// taxes, inside the price, is discounted with the net, and the net stands
-// 0,72 above what the discounted price leaves (535.535,56 for 535.534,84).
-constexpr const char* kPercepcionInternosDescuento =
-    "falla conocida: con precios finales, percepcion de IVA e impuestos internos, el descuento "
-    "general se lleva la parte de la percepcion sobre los internos";
 // Found by the buyer's factors: a perception inside final prices of one
 // rate, with the voucher's general discount, on the fiscal printer: the
 // lines go at prices a share apart from what the voucher stored (2.032,67
@@ -404,12 +406,6 @@ constexpr const char* kPercepcionInternosDescuento =
 constexpr const char* kPercepcionDescuentosImpresos =
     "falla conocida: con percepcion y descuento general, el controlador recibe los renglones a "
     "otro precio";
-// Found by the buyer's factors: an invoice in dollars of two rates with
-// both perceptions on top of the prices stores its articles' subtotal a
-// cent from its lines (USD 454,48 over lines of 454,4692).
-constexpr const char* kPercepcionDolaresSubtotal =
-    "falla conocida: el subtotal de articulos de una factura en dolares con las dos percepciones "
-    "se aparta un centavo de sus renglones";
 bool TieneRenglon(const Caso& c, Renglon r) {
   return std::find(c.renglones.begin(), c.renglones.end(), r) != c.renglones.end();
 }
@@ -424,9 +420,6 @@ const char* FallaConocida(const Caso& c) {
   }
   const bool conDescuento = c.dto == Dto::General || c.dto == Dto::Ambos;
   const bool deUnaTasa = !TieneRenglon(c, Renglon::DosTasas);
-  if (conDescuento && deUnaTasa && TieneRenglon(c, Renglon::Internos) &&
-      !CodigoPercepcionIva(c.percepcion).empty())
-    return kPercepcionInternosDescuento;
   if (conDescuento && c.destino == Destino::Fiscal && deUnaTasa &&
       !TieneRenglon(c, Renglon::Exento))
     return kPercepcionDescuentosImpresos;
@@ -438,13 +431,14 @@ const char* FallaConocida(const Caso& c) {
   if (c.pago == Pago::Tarjeta && conDescuento && TieneRenglon(c, Renglon::Peso))
     return "falla conocida: con percepcion, recargo de tarjeta y descuento general sobre un "
            "renglon pesado, el total se aparta dos centavos de lo vendido";
-  if (c.moneda == Moneda::Dolares && c.percepcion == Percepcion::IvaIb &&
-      TieneRenglon(c, Renglon::DosTasas))
-    return kPercepcionDolaresSubtotal;
+  if (c.pago == Pago::Tarjeta && c.dto == Dto::Linea && c.renglones.size() == 2 &&
+      c.renglones.front() == Renglon::U1)
+    return kPercepcionTarjetaDtoLinea;
   const bool unaTasa = !TieneRenglon(c, Renglon::DosTasas);
   if (unaTasa && TieneRenglon(c, Renglon::Exento) && c.destino == Destino::Fiscal)
     return kPercepcionExento;
-  if (unaTasa && TieneRenglon(c, Renglon::Internos) && !CodigoPercepcionIb(c.percepcion).empty())
+  if (unaTasa && TieneRenglon(c, Renglon::Internos) && !CodigoPercepcionIb(c.percepcion).empty() &&
+      c.moneda == Moneda::Pesos && c.destino == Destino::Fiscal)
     return kPercepcionInternos;
   return nullptr;
 }
@@ -503,7 +497,27 @@ constexpr const char* kPercepcionRecargoNotas =
 constexpr const char* kPercepcionDescuentoNotas =
     "falla conocida: la nota de una factura con percepcion dentro del precio y descuento general "
     "se aparta uno o dos centavos de lo que cobro su factura";
+// Found once the perception's marks were narrowed: the notes of a card
+// invoice with a perception and the line's discount credit apart from what
+// the invoice charged for their goods (5.928,38 for 5.930,27; 2.630,17 for
+// 2.617,41).
+constexpr const char* kPercepcionTarjetaDtoLineaNotas =
+    "falla conocida: las notas de una factura con percepcion, recargo de tarjeta y descuento de "
+    "linea se apartan de lo que cobro su factura";
+// Found by the soak (Soak405) and by a supplement row once the marks were
+// narrowed: a note of the yerba sold at 5 % off its line and 10 % off the
+// voucher, its perception inside the final price of one rate, credits a
+// cent over its share (4.852,05 for 4.852,0395).
+constexpr const char* kPercepcionDosDescuentosNota =
+    "falla conocida: la nota de una yerba con descuento de linea y general, con la percepcion "
+    "dentro del precio final, acredita un centavo de mas";
 const char* FallaConocidaNotas(const Caso& c) {
+  if (c.percepcion != Percepcion::Ninguna && c.pago == Pago::Tarjeta && c.dto == Dto::Linea)
+    return kPercepcionTarjetaDtoLineaNotas;
+  if (c.percepcion != Percepcion::Ninguna && c.dto == Dto::Ambos &&
+      !TieneRenglon(c, Renglon::DosTasas) && !c.renglones.empty() &&
+      (c.renglones.front() == Renglon::U3 || c.renglones.front() == Renglon::U100))
+    return kPercepcionDosDescuentosNota;
   if (c.percepcion == Percepcion::IvaIb && c.moneda == Moneda::Dolares &&
       (c.dto == Dto::General || c.dto == Dto::Ambos))
     return kPercepcionDescuentoNotaDolares;

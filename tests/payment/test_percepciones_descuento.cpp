@@ -127,6 +127,127 @@ TEST_F(PercepcionesConDescuento, PreciosFinales) {
   EXPECT_EQ(Campo(t, campo_total::PercepIVA), "26,35");
 }
 
+// Under final prices the internal taxes are a fixed amount a unit and take
+// no discount; what the general discount lowers is the goods' price, which
+// holds the VAT perception on those taxes too. An article shown at
+// 1.310,00 (1.210,00 of goods, net 1.000,00 at 21 %, and 100,00 of
+// internal taxes) with 10 % off is sold at 1.089,00 of goods and 100,00 of
+// taxes, 1.189,00. Worked by hand from that price:
+//   VAT perception 3 %: net x 1,24 + 100 x 1,03 = 1.189, net 875,80645, its
+//   perception 3 % of 975,80645 = 29,27; net and VAT from 1.189 - 100 -
+//   29,27 = 1.059,73: net 875,81, VAT 183,92;
+//   both codes: net x 1,27 + 103 = 1.189, net 855,11811, perceptions 3 % of
+//   955,11811 = 28,65 and 3 % of 855,11811 = 25,65; 1.034,70 left: net
+//   855,12, VAT 179,58.
+// The discount on the net is the subtotal less the net it leaves.
+struct CasoInternosDescuento {
+  const char* nombre;
+  const char* codIb;
+  const char* codIva;
+  const char* neto;
+  const char* iva;
+  const char* percIva;
+  const char* percIb;
+  const char* descuento;
+};
+void PrintTo(const CasoInternosDescuento& c, std::ostream* os) { *os << c.nombre; }
+class InternosConDescuento : public PercepcionesConDescuento,
+                             public ::testing::WithParamInterface<CasoInternosDescuento> {};
+
+TEST_P(InternosConDescuento, ElDescuentoNoTocaLosInternos) {
+  const CasoInternosDescuento& c = GetParam();
+  AjustesTotales a = Ajustes();
+  a.Rol = RolPrograma::PuntoDeVenta;
+  articulos.AgregaLinea({{ColArticulos::IdArticulo, "1003"},
+                         {ColArticulos::Cantidad, "1"},
+                         {ColArticulos::Importe, "1310"},
+                         {ColArticulos::Exento, "0"},
+                         {ColArticulos::Importe_S_IVA, "1000"},
+                         {ColArticulos::Impuestos, "100"},
+                         {ColArticulos::AlicIVA, "21"}});
+  RegistroTotales r = Totaliza(a, "B", c.codIb, c.codIva);
+  r.pDescuento = 10;
+  TextosTotales t;
+  CalculoTotales().Calcula(r, e, true, t);
+  EXPECT_EQ(Campo(t, campo_total::ImpuestoInt), "100,00");
+  EXPECT_EQ(Campo(t, campo_total::NetoGravado), c.neto);
+  EXPECT_EQ(Campo(t, campo_total::ImporteIVA), c.iva);
+  EXPECT_EQ(Campo(t, campo_total::PercepIVA), c.percIva);
+  EXPECT_EQ(Campo(t, campo_total::PercepIb), c.percIb);
+  EXPECT_EQ(Campo(t, campo_total::ImpDescuento), c.descuento);
+  EXPECT_EQ(Campo(t, campo_total::TOTAL), "1189,00");
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, InternosConDescuento,
+                         ::testing::Values(CasoInternosDescuento{"Iva", "", "1", "875,81", "183,92",
+                                                                 "29,27", "0,00", "97,58"},
+                                           CasoInternosDescuento{"IvaEIngresosBrutos", "2", "1",
+                                                                 "855,12", "179,58", "28,65",
+                                                                 "25,65", "95,28"}),
+                         [](const ::testing::TestParamInfo<CasoInternosDescuento>& p) {
+                           return std::string(p.param.nombre);
+                         });
+
+// A perception on the half cent: two A1003 at 2.570,00 (2.000,00 net at
+// 21 % and 150,00 of internal taxes a unit) on letter A, both codes and
+// 10 % off: goods of 4.356,00 and taxes of 300,00, 4.656,00. Worked by
+// hand: net x 1,27 + 300 x 1,03 = 4.656, net 3.422,83465, perceptions 3 %
+// of 3.722,83465 = 111,685 and of 3.422,83465 = 102,685, to the cent
+// 111,69 and 102,69; 4.141,62 left, net 3.422,83 and VAT 718,79.
+TEST_F(PercepcionesConDescuento, LaPercepcionEnElMedioCentavo) {
+  AjustesTotales a = Ajustes();
+  a.Rol = RolPrograma::PuntoDeVenta;
+  articulos.AgregaLinea({{ColArticulos::IdArticulo, "A1003"},
+                         {ColArticulos::Cantidad, "2"},
+                         {ColArticulos::Importe, "2570"},
+                         {ColArticulos::Exento, "0"},
+                         {ColArticulos::Importe_S_IVA, "2000"},
+                         {ColArticulos::Impuestos, "150"},
+                         {ColArticulos::AlicIVA, "21"}});
+  RegistroTotales r = Totaliza(a, "A", "2", "1");
+  r.pDescuento = 10;
+  TextosTotales t;
+  CalculoTotales().Calcula(r, e, true, t);
+  EXPECT_EQ(Campo(t, campo_total::PercepIVA), "111,69");
+  EXPECT_EQ(Campo(t, campo_total::PercepIb), "102,69");
+  EXPECT_EQ(Campo(t, campo_total::NetoGravado), "3422,83");
+  EXPECT_EQ(Campo(t, campo_total::ImporteIVA), "718,79");
+  EXPECT_EQ(Campo(t, campo_total::ImpuestoInt), "300,00");
+  EXPECT_EQ(Campo(t, campo_total::TOTAL), "4656,00");
+}
+
+// And a gross-income perception alone, on the net, just under the half
+// cent: a yerba at 2.504,70 (2.070,00 net) and two A1003 at 2.570,00 on
+// letter B, 10 % off: goods of 6.610,23 and taxes of 300,00, 6.910,23.
+// Worked by hand: net x 1,24 = 6.610,23, net 5.330,830645, its 3 %
+// 159,92492, to the cent 159,92; 6.450,31 left, net 5.330,83 and VAT
+// 1.119,48.
+TEST_F(PercepcionesConDescuento, LaPercepcionBajoElMedioCentavo) {
+  AjustesTotales a = Ajustes();
+  a.Rol = RolPrograma::PuntoDeVenta;
+  articulos.AgregaLinea({{ColArticulos::IdArticulo, "1001"},
+                         {ColArticulos::Cantidad, "1"},
+                         {ColArticulos::Importe, "2504,70"},
+                         {ColArticulos::Exento, "0"},
+                         {ColArticulos::Importe_S_IVA, "2070"},
+                         {ColArticulos::AlicIVA, "21"}});
+  articulos.AgregaLinea({{ColArticulos::IdArticulo, "A1003"},
+                         {ColArticulos::Cantidad, "2"},
+                         {ColArticulos::Importe, "2570"},
+                         {ColArticulos::Exento, "0"},
+                         {ColArticulos::Importe_S_IVA, "2000"},
+                         {ColArticulos::Impuestos, "150"},
+                         {ColArticulos::AlicIVA, "21"}});
+  RegistroTotales r = Totaliza(a, "B", "2", "");
+  r.pDescuento = 10;
+  TextosTotales t;
+  CalculoTotales().Calcula(r, e, true, t);
+  EXPECT_EQ(Campo(t, campo_total::PercepIb), "159,92");
+  EXPECT_EQ(Campo(t, campo_total::NetoGravado), "5330,83");
+  EXPECT_EQ(Campo(t, campo_total::ImporteIVA), "1119,48");
+  EXPECT_EQ(Campo(t, campo_total::TOTAL), "6910,23");
+}
+
 // A perception the operator typed on the totals tab stays as typed.
 TEST_F(PercepcionesConDescuento, LaTipeadaQuedaComoEsta) {
   Flete("1000");
