@@ -313,6 +313,16 @@ TipoImporte ImpresionFiscal::PesosDescuento(TipoImporte importe) const {
   return Escala(importe, factorDescuento_, enPesos_);
 }
 
+TipoImporte ImpresionFiscal::PesosInternos(Recordset& rs) const {
+  const TipoImporte internos = rs("Impuestos").Value().ComoImporte();
+  return enPesos_ ? internos : internos * cotizacion_.ToDouble();
+}
+
+TipoImporte ImpresionFiscal::PesosSinInternos(Recordset& rs, const char* columna) const {
+  return Escala(rs(columna).Value().ComoImporte() - rs("Impuestos").Value().ComoImporte(),
+                FactorArticulo(rs), enPesos_);
+}
+
 Variant ImpresionFiscal::TotalGuardado() {
   const Variant guardado = Columna("Importe");
   if (guardado.IsNull() || enPesos_) return guardado;

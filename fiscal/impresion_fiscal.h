@@ -98,6 +98,11 @@ class ImpresionFiscal {
   TipoImporte PesosArticulo(Recordset& rs, const char* columna) const;
   TipoImporte PesosDescuento(TipoImporte importe) const;
   double FactorArticulo(Recordset& rs) const;
+  // An article line's internal taxes in pesos: a fixed amount a unit,
+  // which a voucher in pesos sends as stored whatever share its lines go
+  // at; and the line's price less them, at the line's share.
+  TipoImporte PesosInternos(Recordset& rs) const;
+  TipoImporte PesosSinInternos(Recordset& rs, const char* columna) const;
   // An amount of the voucher in pesos to the cent, half away from zero: the
   // printer charges pesos, and a voucher in another currency goes at its
   // rate, as its books hold it.

@@ -97,21 +97,21 @@ std::string ImpresionFiscal::AlicuotaObservacion(TipoImporte conIva, TipoImporte
 TipoImporte ImpresionFiscal::PrecioConIva(Recordset& rs) const {
   const Variant dto = rs("PorcDto").Value();
   const double porcentaje = dto.IsNull() ? 0 : dto.ComoDoble();
-  const TipoImporte importe = PesosArticulo(rs, "Importe");
-  const TipoImporte internos = PesosArticulo(rs, "Impuestos");
-  // A final price holds the unit's internal taxes, which the discount
-  // leaves whole.
-  if (preciosFinales_ && porcentaje > 0 && internos > 0)
-    return Moneda(
-        Formatea(TextoPunto(ConDescuento(importe - internos, porcentaje) + internos), 7, 4));
-  return Moneda(Formatea(TextoPunto(ConDescuento(importe, porcentaje)), 7, 4));
+  const TipoImporte internos = PesosInternos(rs);
+  const auto precio = [](TipoImporte x) { return Moneda(Formatea(TextoPunto(x), 7, 4)); };
+  if (internos == 0) return precio(ConDescuento(PesosArticulo(rs, "Importe"), porcentaje));
+  // The unit's internal taxes go whole, whatever share the rest of the
+  // price goes at; a final price's discount leaves them whole too.
+  const TipoImporte sinInternos = PesosSinInternos(rs, "Importe");
+  if (preciosFinales_) return precio(ConDescuento(sinInternos, porcentaje) + internos);
+  return precio(ConDescuento(sinInternos + internos, porcentaje));
 }
 
 TipoImporte ImpresionFiscal::PrecioLetraA(Recordset& rs) const {
   const Variant dto = rs("PorcDto").Value();
   const double porcentaje = dto.IsNull() ? 0 : dto.ComoDoble();
   const auto precio = [](TipoImporte x) { return Moneda(Formatea(TextoPunto(x), 7, 4)); };
-  const TipoImporte internos = PesosArticulo(rs, "Impuestos");
+  const TipoImporte internos = PesosInternos(rs);
   // The printer takes a letter A price without VAT as the net plus its
   // internal taxes, and works the taxes out of it with the coefficient
   // net / (net + taxes): the net alone would print the line short.
@@ -294,7 +294,7 @@ void ImpresionFiscal::ImprimeArticulosFiscal() {
       item_.AlicuotaIVA = AlicuotaLinea(rs);
       // Internal taxes are a working amount, not a printer field: they get
       // room for any amount (the coefficient sent is always below 1).
-      item_.ImpuestosInternos = Formatea(TextoPunto(PesosArticulo(rs, "Impuestos")), 9, 8);
+      item_.ImpuestosInternos = Formatea(TextoPunto(PesosInternos(rs)), 9, 8);
     });
     items.push_back(item_);
   }
@@ -715,30 +715,39 @@ void ImpresionFiscal::FactorLineas() {
   if (enPesos_ && std::fabs(total.ToDouble() - lineas) <= pedido_.ToleranciaTotal.ToDouble())
     return;
   const double gravado = cobrado - cobradoExento + recargo;
-  if (!preciosFinales_ || !percepciones || gravado <= 0)
+  // The internal taxes go as stored, at the rate alone in another currency
+  // (a fixed amount a unit, no share of a price): the rest of the lines
+  // carries what they leave of the total. Scaled with them, 2 x 150,00 of
+  // taxes went as 292,73.
+  const double fijos = impuestos;
+  if (!preciosFinales_ || !percepciones || gravado - fijos <= 0) {
+    if (fijos > 0 && lineas - fijos > 0)
+      return todos(tasa * (total.ToDouble() - fijos) / (lineas - fijos));
     return todos(tasa * total.ToDouble() / lineas);
+  }
   // Final prices holding the perceptions: the stored general discount is
   // already a share of the nets worked back out of the prices (and of the
   // exempt lines' whole), so it goes as stored (at the rate alone in
   // another currency), as the exempt lines do; the taxed lines take the
-  // share x of their prices that, less the discount, charges the stored
-  // total less its perceptions. On letter A the printer takes the discount
-  // off each rate's net with that rate's VAT, shared by the nets as they
-  // go: what a unit of discount takes off depends on x, which a few rounds
-  // settle. Scaling the discount with the lines took it twice off the
-  // perceptions' share (2.032,67 sent for the 2.036,34 of net stored), and
-  // the exempt lines with the taxed ones printed an exempt book of 9.000,00
-  // at 8.887,16.
+  // share x of their prices (but their internal taxes) that, less
+  // the discount, charges the stored total less its perceptions. On letter
+  // A the printer takes the discount off each rate's net with that rate's
+  // VAT, shared by the nets as they go: what a unit of discount takes off
+  // depends on x, which a few rounds settle. Scaling the discount with the
+  // lines took it twice off the perceptions' share (2.032,67 sent for the
+  // 2.036,34 of net stored), and the exempt lines with the taxed ones
+  // printed an exempt book of 9.000,00 at 8.887,16.
   const double gravadoSinImpuestos = cobrado - impuestos - cobradoExento;
   const double netosGravados = netos - netosExento;
   const auto quita = [&](double x) {
     const double pesos = x * netosGravados + netosExento;
     return letraA && pesos > 0 ? (x * gravadoSinImpuestos + cobradoExento) / pesos : 1.0;
   };
-  const double resto = total.ToDouble() - cobradoExento;
-  double x = (resto + descuento) / gravado;
+  const double resto = total.ToDouble() - cobradoExento - fijos;
+  const double escalado = gravado - fijos;
+  double x = (resto + descuento) / escalado;
   if (letraA) {
-    for (int i = 0; i < 30; ++i) x = (resto + descuento * quita(x)) / gravado;
+    for (int i = 0; i < 30; ++i) x = (resto + descuento * quita(x)) / escalado;
   } else {
     // With prices with VAT the discount handed over holds VAT worked on
     // figures of its own: the voucher's percentage says what came off each
@@ -747,9 +756,9 @@ void ImpresionFiscal::FactorLineas() {
     const Variant porcentaje = Columna("PorcDescuento1");
     const double p = porcentaje.IsNull() ? 0 : porcentaje.ComoDoble() / 100;
     const double descontable = gravado - impuestos - recargo;
-    const double lineasGravadas = descontable * (1 - p) + impuestos + recargo;
+    const double lineasGravadas = descontable * (1 - p) + impuestos + recargo - fijos;
     if (p < 1 && lineasGravadas > 0)
-      x = (total.ToDouble() - cobradoExento * (1 - p)) / lineasGravadas;
+      x = (total.ToDouble() - fijos - cobradoExento * (1 - p)) / lineasGravadas;
   }
   if (x <= 0) return todos(tasa * total.ToDouble() / lineas);
   percepcionesDentro_ = true;

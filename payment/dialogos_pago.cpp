@@ -52,11 +52,13 @@ std::optional<std::string> DialogosPagoFormularios::EligeTarjeta(const std::stri
 }
 
 std::optional<DialogosPago::Cuotas> DialogosPagoFormularios::PideCuotas(TipoImporte totalTjt,
+                                                                        TipoImporte percepciones,
                                                                         const std::string& cuenta) {
   Sesion s;
   FrmCuotas f(s.ctx, s.srv);
   f.pCuenta = Recorta(cuenta, kEspaciosYTabs);
   f.pTotalTjt = totalTjt;
+  f.pTotalPer = percepciones;
   f.Show(true);
   std::optional<Cuotas> plan;
   if (f.pAceptar) plan = Cuotas{f.Cuotas(), f.Importe(), f.pRecargoTjt};
@@ -67,7 +69,8 @@ std::optional<DialogosPago::Cuotas> DialogosPagoFormularios::PideCuotas(TipoImpo
 void DialogosPagoFormularios::PideDatosTarjetaCredito(const std::string& codigo,
                                                       const std::string& descripcion,
                                                       std::string& socio, std::string& cupon,
-                                                      std::string& cuotas, std::string& autorizacion,
+                                                      std::string& cuotas,
+                                                      std::string& autorizacion,
                                                       std::string& observaciones) {
   Sesion s;
   FrmDatosTarjeta f(s.ctx, s.srv);
@@ -100,8 +103,8 @@ void DialogosPagoFormularios::PideCotizacionMoneda(std::string& moneda, std::str
   Control& lista = f.Ctrl("CmbMoneda");
   cotizacion.clear();
   if (!codigo || *codigo < 1 || *codigo > lista.ListCount()) {
-    Prompt().MsgBox("La moneda " + m + " no está configurada en la tabla de monedas",
-                    msg::Critical, kAviso);
+    Prompt().MsgBox("La moneda " + m + " no está configurada en la tabla de monedas", msg::Critical,
+                    kAviso);
     cantidad.clear();
     importe.clear();
     f.Descarga();

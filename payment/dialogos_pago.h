@@ -28,8 +28,10 @@ class DialogosPago {
     TipoImporte recargo;
   };
   // The instalments of a payment of `totalTjt` with card account `cuenta`
-  // (MA_CUENTAS.CODIGO); nothing when the operator cancelled.
-  virtual std::optional<Cuotas> PideCuotas(TipoImporte totalTjt, const std::string& cuenta) = 0;
+  // (MA_CUENTAS.CODIGO), of which `percepciones` are charged on top of the
+  // prices and bear no surcharge; nothing when the operator cancelled.
+  virtual std::optional<Cuotas> PideCuotas(TipoImporte totalTjt, TipoImporte percepciones,
+                                           const std::string& cuenta) = 0;
   // The card account (its short code) for the text of a card; the card's
   // issuer prefix is recorded for that account. Nothing when cancelled.
   virtual std::optional<std::string> EligeTarjeta(const std::string& codtarjeta) = 0;
@@ -52,7 +54,8 @@ class DialogosPago {
 // account of an unknown card is still asked through an input box.
 class DialogosPagoFormularios : public DialogosPago {
  public:
-  std::optional<Cuotas> PideCuotas(TipoImporte totalTjt, const std::string& cuenta) override;
+  std::optional<Cuotas> PideCuotas(TipoImporte totalTjt, TipoImporte percepciones,
+                                   const std::string& cuenta) override;
   std::optional<std::string> EligeTarjeta(const std::string& codtarjeta) override;
   void PideDatosTarjetaCredito(const std::string& codigo, const std::string& descripcion,
                                std::string& socio, std::string& cupon, std::string& cuotas,

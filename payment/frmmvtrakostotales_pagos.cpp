@@ -403,8 +403,18 @@ void FrmMvTrakosTotales::VerCuotas(const std::string& pCuenta, int& Cuotas, Tipo
       throw ErrorEjecucion(5, "Llamada a procedimiento o argumento no válidos", "VerCuotas");
     if (Igual(leyenda.substr(0, dos), "Faltante")) monto = Monto(leyenda.substr(dos + 1));
   });
+  // The perceptions charged on top of the prices bear no surcharge (the
+  // surcharge would be charged on a tax); inside final prices they are part
+  // of the price, which bears it whole. Never more than what is missing.
+  TipoImporte percepciones;
+  p([&] {
+    if (r_.pPercepcionEnPrecio) return;
+    percepciones = ValorCampo(campo_total::PercepIVA) + ValorCampo(campo_total::PercepIb);
+    if (percepciones > monto) percepciones = monto;
+    if (percepciones < 0) percepciones = TipoImporte();
+  });
   std::optional<DialogosPago::Cuotas> plan;
-  p([&] { plan = Dialogos().PideCuotas(calculo_.Mostrado(monto), pCuenta); });
+  p([&] { plan = Dialogos().PideCuotas(calculo_.Mostrado(monto), percepciones, pCuenta); });
   p([&] {
     if (!plan) return;
     ImporteRecargoTJT = calculo_.Mostrado(plan->recargo);

@@ -292,6 +292,11 @@ class clsTotales {
   // lines the passes found, into the record `r`.
   void RecargoSobreLoDescontado(RegistroTotales& r, const RegistroTotales& abierto,
                                 const Acumulados& a);
+  // Under final prices with the perceptions inside them, the perceptions,
+  // net and VAT of that record worked again out of the whole price, the
+  // surcharge in it.
+  void PercepcionesConRecargo(RegistroTotales& r, const RegistroTotales& abierto,
+                              const Acumulados& a);
   void Percepciones(Acumulados& a, const std::string& IDPercIB, const std::string& IdPercIVA,
                     const std::string& sucursal);
   std::optional<FilaDatos> LeeFila(const std::string& sentencia) const;

@@ -42,6 +42,9 @@ struct clsTotales::Acumulados {
   double tasaRecargo = 0;
   // The perceptions were worked out of a final price (the net worked back).
   bool percepcionEnPrecio = false;
+  // The gross-income perception worked out of a final price was charged on
+  // the net and the internal taxes (else on the net alone).
+  bool ibConImpuestos = false;
   // Under a final price, the perceptions charged on the internal taxes
   // (which stay whole) are inside the goods' price: that share, worked back
   // at the net's divisor, is what a discount of the price takes off the net
@@ -335,6 +338,17 @@ std::string Formato0000(const std::string& t) {
   return Regional::Formato(*v, "0000");
 }
 TipoImporte Absoluto(TipoImporte v) { return v < 0 ? -v : v; }
+// An amount to the configured decimals half away from zero, as the shop
+// rounds what it charges: a tie that rounding to even takes towards zero
+// (843,525) goes to 843,53.
+TipoImporte AlCentavoLejos(TipoImporte x) {
+  const auto redondea = [](TipoImporte v) {
+    return Moneda(ModGlobal::FmtMoneda(v.Texto(), Variant(-1), false));
+  };
+  const TipoImporte r = redondea(x);
+  const TipoImporte otro = x + x - r;
+  return redondea(otro) == otro && Absoluto(otro) > Absoluto(r) ? otro : r;
+}
 }  // namespace
 
 void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
@@ -456,6 +470,7 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
             TipoImporte neto = netoDesde(f, g + 1 + t + pFinal);
             netoDePercepcion = neto;
             a.percepcionIB = DeDoble((neto + impuestos).ToDouble() * tasa.ToDouble() / 100);
+            a.ibConImpuestos = true;
             a.percepcionIBCodigo.base = neto + impuestos;
             if (pFinal != 0) {
               a.percepcionIVA = DeDoble((neto + impuestos).ToDouble() * pFinal);
@@ -474,8 +489,12 @@ void clsTotales::Percepciones(Acumulados& a, const std::string& IDPercIB,
 
   a.percepcionIBCodigo.exacta = a.percepcionIB;
   a.percepcionIVACodigo.exacta = a.percepcionIVA;
-  a.percepcionIB = Redondea(a.percepcionIB, -1);
-  a.percepcionIVA = Redondea(a.percepcionIVA, -1);
+  // A code's perception half away from zero; the sum of the perception
+  // lines the operator typed, alone, as the totals round it.
+  a.percepcionIB = a.percepcionIBCodigo.porcentaje > 0 ? AlCentavoLejos(a.percepcionIB)
+                                                       : Redondea(a.percepcionIB, -1);
+  a.percepcionIVA = a.percepcionIVACodigo.porcentaje > 0 ? AlCentavoLejos(a.percepcionIVA)
+                                                         : Redondea(a.percepcionIVA, -1);
   // With a perception taken out of a final price, the net and the VAT take
   // up what rounding the perceptions left, so that the voucher total is the
   // typed total (8.179,60 with a VAT perception of 3 %: 197,89 + 6.596,45 +
@@ -540,8 +559,40 @@ void clsTotales::RecargoSobreLoDescontado(RegistroTotales& r, const RegistroTota
   // The open screen already charged them on what its discounts left.
   r.pPercepcionIVACodigo = r.pPercepcionIBCodigo = {};
   r.pTotal = abierto.pTotal + a.recargoTarjeta + a.ivaRecargo + a.ivaRecRecargo;
+  if (a.percepcionEnPrecio && a.tasa[1] == 0) PercepcionesConRecargo(r, abierto, a);
   r.pTotalCobrarComanda = r.pTotal;
   mTotalCobrarComanda = r.pTotal;
+}
+
+void clsTotales::PercepcionesConRecargo(RegistroTotales& r, const RegistroTotales& abierto,
+                                        const Acumulados& a) {
+  // The final price holds the perceptions, and the surcharge, worked on it,
+  // is part of the price: they are worked again out of the whole price the
+  // card was charged, and the net and VAT from what they leave. The
+  // articles' subtotal takes the net's change. Kept as the open screen
+  // charged them, the surcharge bore none (3 % of 48.520,40 with its VAT:
+  // 1.173,88 of perception in the net).
+  const double t = gAlicIVA / 100;
+  const double pIva = abierto.pPercepcionIVA.EsCero() ? 0 : a.percepcionIVACodigo.porcentaje / 100;
+  const double pIb =
+      abierto.pPercepcionIBrutos.EsCero() ? 0 : a.percepcionIBCodigo.porcentaje / 100;
+  if (pIva == 0 && pIb == 0) return;
+  const TipoImporte impuestos = r.pImpuestoInterno + r.pimpuestoITC;
+  const TipoImporte precio = r.pTotal - r.pNetoNoGravado - r.pImporteIVARec;
+  const double conImpuestos = 1 + pIva + (a.ibConImpuestos ? pIb : 0);
+  const TipoImporte n =
+      DeDoble((precio.ToDouble() - impuestos.ToDouble() * conImpuestos) / (1 + t + pIva + pIb));
+  r.pPercepcionIVA = AlCentavoLejos(DeDoble((n + impuestos).ToDouble() * pIva));
+  r.pPercepcionIBrutos =
+      AlCentavoLejos(DeDoble((a.ibConImpuestos ? n + impuestos : n).ToDouble() * pIb));
+  const TipoImporte neto =
+      DeDoble((precio - impuestos - r.pPercepcionIVA - r.pPercepcionIBrutos).ToDouble() / (1 + t));
+  const TipoImporte articulos = AlCentavoLejos(r.pRepuestosSinIVA + neto - r.pNetoGravado);
+  r.pNetoGravado = neto;
+  r.pNetoGravado1CDto = neto;
+  r.pImporteIVA = DeDoble(neto.ToDouble() * (1 + t)) - neto;
+  r.pSubtotal += articulos - r.pRepuestosSinIVA;
+  r.pRepuestosSinIVA = articulos;
 }
 
 void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
@@ -740,6 +791,7 @@ void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
     r.pPercepcionIBrutos = a.percepcionIB;
     r.pPercepcionIVACodigo = a.percepcionIVACodigo;
     r.pPercepcionIBCodigo = a.percepcionIBCodigo;
+    r.pPercepcionEnPrecio = a.percepcionEnPrecio;
     r.pPercepcionInternosEnPrecio = a.percepcionInternosEnPrecio;
   });
 
@@ -812,24 +864,14 @@ void clsTotales::Totalizar(TablaCeldas* MSFlexGrid1, TablaCeldas* MSFlexGrid2,
     });
     p([&] {
       if (TotalizaTarjeta) {
-        // Only a screen that read its boxes back holds figures to keep.
-        // A final price holds its perceptions, the surcharge's share too: with
-        // no discount on the open screen to keep, the grids' re-total, which
-        // works them out of the whole price, stands.
-        const bool descuentoAbierto =
-            abierto.pDescuento != 0 || abierto.pDescuento1 != 0 || abierto.pDescuento2 != 0 ||
-            abierto.pDescuento3 != 0 || !abierto.pImporteDescuento.EsCero() ||
-            !abierto.pImporteDescuento1.EsCero() || !abierto.pImporteDescuento2.EsCero() ||
-            !abierto.pImporteDescuento3.EsCero();
+        // Only a screen that read its boxes back holds figures to keep. The
+        // card was charged the open screen's total and its surcharge: that
+        // is the voucher's total, with or without a discount (a final price
+        // holding its perceptions has them worked again out of it, the
+        // surcharge in it). Re-totalled from the grids, the price's cents
+        // each rounded apart stood a cent from what the card collected.
         RegistroTotales& r = pantalla->Registro();
-        if (!abierto.pTotal.EsCero() && (descuentoAbierto || !a.percepcionEnPrecio)) {
-          RecargoSobreLoDescontado(r, abierto, a);
-        } else if (!abierto.pTotal.EsCero()) {
-          // No discount: each rate's net after it is the rate's net.
-          r.pNetoGravado1CDto = r.pNetoGravado1;
-          r.pNetoGravado2CDto = r.pNetoGravado2;
-          r.pNetoGravado3CDto = r.pNetoGravado3;
-        }
+        if (!abierto.pTotal.EsCero()) RecargoSobreLoDescontado(r, abierto, a);
         Aceptar = true;
       } else {
         if (pantalla == pantallaProvisional_.lock())

@@ -81,6 +81,10 @@ struct RegistroTotales {
     TipoImporte base;
   };
   PercepcionDelCodigo pPercepcionIVACodigo, pPercepcionIBCodigo;
+  // The perceptions were worked out of final prices, inside them: a card's
+  // surcharge is charged on the price that holds them. Charged on top of
+  // the prices, they bear none.
+  bool pPercepcionEnPrecio = false;
   // Under final prices, the perceptions charged on the internal taxes sit
   // inside the goods' price: that share worked back as net (four decimals;
   // 0 where none). The internal taxes are a fixed amount a unit and take no

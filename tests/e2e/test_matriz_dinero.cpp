@@ -376,16 +376,6 @@ double ToleranciaTotalImpreso(const Caso& c) {
 constexpr const char* kPercepcionExento =
     "falla conocida: con percepcion, descuento general y un renglon exento, el controlador "
     "recibe el neto gravado de una factura A en dolares a otra parte de su precio";
-// Found by the buyer's factors: a gross-income perception under final
-// prices on goods with internal taxes, on the fiscal printer in pesos: the
-// lines go to the printer at the share of the total the perceptions leave,
-// their internal taxes too, and the voucher takes the printer's figures,
-// so the internal taxes, a fixed amount a unit, are stored worked back
-// with the net (292,75 for 2 x 150,00) and the net and VAT pesos off. The
-// totals keep them whole; the printer's line factor takes them in.
-constexpr const char* kPercepcionInternos =
-    "falla conocida: con percepcion de ingresos brutos y precios finales, el controlador fiscal "
-    "recibe los impuestos internos achicados por la percepcion";
 // Found once the perception's marks were narrowed: a customer with a
 // perception code paying by card, the line's discount on the one yerba
 // beside one other line: what was collected stands a cent from the stored
@@ -399,49 +389,21 @@ bool TieneRenglon(const Caso& c, Renglon r) {
 const char* FallaConocida(const Caso& c) {
   if (c.percepcion == Percepcion::Ninguna) return nullptr;
   const bool conDescuento = c.dto == Dto::General || c.dto == Dto::Ambos;
-  // Found once the sale with a card could be stored: on the fiscal printer,
-  // goods with internal taxes and a VAT perception in a final price with the
-  // card's surcharge store the internal taxes worked back with the net
-  // (292,73 for 2 x 150,00) and the net and VAT a few pesos off.
-  if (c.pago == Pago::Tarjeta && c.destino == Destino::Fiscal && TieneRenglon(c, Renglon::Internos))
-    return "falla conocida: con percepcion y recargo de tarjeta en el controlador fiscal, los "
-           "impuestos internos se guardan despejados con el neto";
-  // Still open once the sale with a card could be stored: with a general
-  // discount the stored net and VAT stand apart from what was sold, and the
-  // notes of a weighed or an exempt line fall short of their share.
-  if (c.pago == Pago::Tarjeta &&
-      (conDescuento || TieneRenglon(c, Renglon::Peso) || TieneRenglon(c, Renglon::Exento)))
-    return "falla conocida: con percepcion y recargo de tarjeta, con descuento general o notas de "
-           "un renglon pesado o exento, los importes se apartan de lo vendido";
+  // Found by the soak once the sale with a card and a perception held: with
+  // the general discount over a weighed line (amounts of four decimals) the
+  // totals screen's total, whose parts are each taken to the cent after the
+  // discount, stands two cents over what the goods charge, and the card is
+  // charged that and its surcharge (27.076,57 for 27.076,55).
+  if (c.pago == Pago::Tarjeta && conDescuento && TieneRenglon(c, Renglon::Peso))
+    return "falla conocida: con percepcion, recargo de tarjeta y descuento general sobre un "
+           "renglon pesado, el total se aparta dos centavos de lo vendido";
   if (c.pago == Pago::Tarjeta && c.dto == Dto::Linea && c.renglones.size() == 2 &&
       c.renglones.front() == Renglon::U1)
     return kPercepcionTarjetaDtoLinea;
-  // Found by the table's supplement once the printer's marks were narrowed:
-  // other card sales with a perception: over two rates on the fiscal
-  // printer the stored total stands 102,06 from what was sold; of a scale
-  // label by amount the receipt takes a cent the printer did not charge
-  // (19.277,19 for 19.277,18) and its notes part from the goods' share by
-  // pesos; with the city's perception it is stored a cent off; an
-  // electronic invoice's total stands a cent from its parts (189.223,62
-  // for 189.223,61) and the authority is not asked.
-  if (c.pago == Pago::Tarjeta)
-    return "falla conocida: con percepcion y recargo de tarjeta, el total, el recibo o la "
-           "percepcion se apartan de lo vendido";
   const bool unaTasa = !TieneRenglon(c, Renglon::DosTasas);
   if (unaTasa && TieneRenglon(c, Renglon::Exento) && c.destino == Destino::Fiscal &&
       c.moneda == Moneda::Dolares && c.letra == Letra::A && conDescuento)
     return kPercepcionExento;
-  if (unaTasa && TieneRenglon(c, Renglon::Internos) && !CodigoPercepcionIb(c.percepcion).empty() &&
-      c.moneda == Moneda::Pesos && c.destino == Destino::Fiscal)
-    return kPercepcionInternos;
-  // Found by the table's supplement once the printer's marks were narrowed:
-  // the VAT perception under final prices on goods with internal taxes, the
-  // line's discount on another line: the internal taxes are stored 3,64
-  // apart from the 300,00 sold, and the net with them.
-  if (unaTasa && TieneRenglon(c, Renglon::Internos) && !CodigoPercepcionIva(c.percepcion).empty() &&
-      c.dto == Dto::Linea && c.destino == Destino::Fiscal)
-    return "falla conocida: la percepcion de IVA con precios finales y descuento de linea aparta "
-           "los impuestos internos de los vendidos";
   return nullptr;
 }
 
@@ -485,6 +447,20 @@ constexpr const char* kRestoExentoElectronico =
 constexpr const char* kPercepcionDescuentoNotaDolares =
     "falla conocida: la nota en dolares de una factura con las dos percepciones y descuento "
     "general se aparta un centavo y medio de lo que cobro su factura";
+// Found once the card's sale with a perception held (the perceptions on
+// top of two rates bearing no surcharge, the total what the card was
+// charged): its notes part from their goods' share of what the invoice
+// charged (8,35 to 49,13 on the table's card rows of two rates).
+constexpr const char* kPercepcionRecargoNotas =
+    "falla conocida: la nota de una factura con percepcion y recargo de tarjeta se aparta de lo "
+    "que cobro su factura por esos bienes";
+// Found by the table's supplement: a note of an invoice in pesos with a
+// perception inside the final price and the general discount credits a
+// cent or two over its goods' share (0,02 on each of twenty notes; 427,51
+// for 427,4999 of a scale label over an exempt line).
+constexpr const char* kPercepcionDescuentoNotas =
+    "falla conocida: la nota de una factura con percepcion dentro del precio y descuento general "
+    "se aparta uno o dos centavos de lo que cobro su factura";
 // Found once the perception's marks were narrowed: the notes of a card
 // invoice with a perception and the line's discount credit apart from what
 // the invoice charged for their goods (5.928,38 for 5.930,27; 2.630,17 for
@@ -513,6 +489,11 @@ const char* FallaConocidaNotas(const Caso& c) {
       TieneRenglon(c, Renglon::Exento) &&
       (TieneRenglon(c, Renglon::U20) || TieneRenglon(c, Renglon::U100)))
     return kRestoExentoElectronico;
+  if (c.percepcion != Percepcion::Ninguna && c.pago == Pago::Tarjeta)
+    return kPercepcionRecargoNotas;
+  if (c.percepcion != Percepcion::Ninguna && c.moneda == Moneda::Pesos &&
+      (c.dto == Dto::General || c.dto == Dto::Ambos) && !TieneRenglon(c, Renglon::DosTasas))
+    return kPercepcionDescuentoNotas;
   return nullptr;
 }
 
@@ -1317,9 +1298,12 @@ class TiendaMatriz : public prueba::PantallaVentas {
       const double descuento = 1 - rs(2).Value().ComoDoble() / 100;
       const double internos = rs(5).Value().ComoDoble();
       const double conIvaGuardado = (rs(6).Value().ComoDoble() - internos) * descuento + internos;
+      // The share the perceptions leave is the price's but its internal
+      // taxes', a fixed amount a unit that goes whole.
       const double precio =
-          (conIva ? conIvaGuardado * cotizacion : neto * cotizacion + internos * cotizacion) *
-          (rs(4).Value().ComoDoble() != 0 ? 1 : dentro);
+          (conIva ? (conIvaGuardado - internos) * cotizacion : neto * cotizacion) *
+              (rs(4).Value().ComoDoble() != 0 ? 1 : dentro) +
+          internos * cotizacion;
       if (rs(0).Value().ComoDoble() < 0) {
         const double tasa = rs(4).Value().ComoDoble() != 0 ? 0 : rs(3).Value().ComoDoble();
         devueltasGuardadas.insert({Centavos(tasa), Centavos(cantidad * precio)});
@@ -1955,15 +1939,17 @@ class MatrizDinero : public TiendaMatriz, public ::testing::WithParamInterface<C
   const Caso& CasoDeLaTienda() const override { return GetParam(); }
 };
 
-// The share of what a voucher's taxed lines charge that its perceptions
-// leave: below 1 where they are inside the final prices, 1 where there are
-// none or they go on top; `sin` is the same voucher without perceptions.
-// What is sold exempt holds no perception, and is left out of both.
+// The share of what a voucher's taxed lines charge besides their internal
+// taxes that its perceptions leave: below 1 where they are inside the final
+// prices, 1 where there are none or they go on top; `sin` is the same
+// voucher without perceptions. What is sold exempt holds no perception,
+// and the internal taxes, a fixed amount a unit, go whole: both are left
+// out of the share.
 double Dentro(const ref::Importes& con, const ref::Importes& sin) {
   const ref::Diezmil percepciones = con.percepcionIva + con.percepcionIb;
-  const ref::Diezmil gravado = sin.total - sin.netoNoGravado;
+  const ref::Diezmil gravado = sin.total - sin.netoNoGravado - sin.internos;
   if (percepciones == 0 || gravado == 0) return 1;
-  return static_cast<double>(con.total - percepciones - con.netoNoGravado) /
+  return static_cast<double>(con.total - percepciones - con.netoNoGravado - con.internos) /
          static_cast<double>(gravado);
 }
 ref::Venta SinPercepciones(ref::Venta v) {

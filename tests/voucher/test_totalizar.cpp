@@ -366,6 +366,10 @@ INSTANTIATE_TEST_SUITE_P(
         // the VAT code's minimum is the one compared.
         CasoPercepcion{"MinimoHeredado", "4", "5", "", "2", "1000", "", "0", "0", "1210", "0"},
         CasoPercepcion{"Ambas", "1", "2", "", "", "1000", "", "30", "30", "1270", "3"},
+        // A code's perception half away from zero: 2,5 % of 501,80 is
+        // 12,545, charged 12,55 (12,54 by rounding to even); the total
+        // 501,80 + 105,378 + 12,55 = 619,728.
+        CasoPercepcion{"MedioCentavo", "6", "", "", "", "501,8", "", "12,55", "0", "619,73", "2,5"},
         // A net of 0 is never above a minimum of 0.
         CasoPercepcion{"NetoCero", "1", "2", "", "", "0", "", "0", "0", "0", "0"}),
     [](const ::testing::TestParamInfo<CasoPercepcion>& p) { return std::string(p.param.nombre); });
@@ -499,12 +503,18 @@ TEST_F(PreciosFinales, ElExentoQuedaFueraDelNetoDespejado) {
 // surcharge line of 100 net, VAT perception 3 %, worked by hand:
 //   the open screen, goods alone: 1210 / 1.24 = 975.8065, perception 29.27,
 //   (1210 - 29.27) / 1.21 = 975.8099 net;
-//   with a discount on the open screen the card's re-total keeps its
-//   figures and adds the surcharge: goods 975.81, surcharge 100, net
-//   1075.8099, perception 29.27;
+//   with a discount on the open screen (collecting 1200) the card's
+//   re-total keeps its discounts and adds the surcharge, and the price of
+//   1200 + 121 holds the perception: 1321 / 1.24 = 1065.3226, perception
+//   31.96; (1321 - 31.96) / 1.21 = 1065.3223 net; the goods take the net's
+//   change, 975.81 - 10.4876 = 965.32, beside the surcharge's 100;
 //   without one the price with the surcharge holds the perception:
 //   1331 / 1.24 = 1073.3871, perception 32.20; (1331 - 32.20) / 1.21 =
-//   1073.3884 net, of which 100 is the surcharge and 973.3884 the goods.
+//   1073.3884 net, of which 100 is the surcharge and 973.3884 the goods;
+//   the total is what the card was charged, the open screen's with the
+//   surcharge: where that screen collects 1209.99 (its parts each to the
+//   cent), 1330.99 / 1.24 = 1073.3790, perception 32.20, (1330.99 -
+//   32.20) / 1.21 = 1073.3802 net, the goods 973.38.
 TEST_F(PreciosFinales, RecargoDeTarjetaUnaSolaVezEnLosSubtotales) {
   g.Articulo("1001", "1210", "1000", "1", "21");
   RegistroTotales& r = pantalla->Registro();
@@ -525,18 +535,25 @@ TEST_F(PreciosFinales, RecargoDeTarjetaUnaSolaVezEnLosSubtotales) {
     const char* articulos;
     const char* neto;
     const char* percepcion;
+    const char* guardado;  // the voucher's total
   };
-  for (const Caso& c : {Caso{"10", "1200", "975,81", "1075,8099", "29,27"},
-                        Caso{"0", "1210", "973,39", "1073,3884", "32,2"}}) {
-    SCOPED_TRACE(std::string("descuento ") + c.descuento);
+  for (const Caso& c : {Caso{"10", "1200", "965,32", "1065,3223", "31,96", "1321"},
+                        Caso{"0", "1210", "973,39", "1073,3884", "32,2", "1331"},
+                        Caso{"0", "1209,99", "973,38", "1073,3802", "32,2", "1330,99"}}) {
+    SCOPED_TRACE(std::string("descuento ") + c.descuento + ", cobra " + c.total);
+    // The open screen's figures, the goods alone.
     r.pImporteDescuento = Imp(c.descuento);
     r.pTotal = Imp(c.total);
     r.pPercepcionIVA = Imp("29,27");
+    r.pRepuestosSinIVA = Imp("975,81");
+    r.pOtrosSinIVA = TipoImporte();
+    r.pNetoGravado = r.pNetoGravado1CDto = Imp("975,8099");
     totaliza(true);
     EXPECT_EQ(r.pRepuestosSinIVA, Imp(c.articulos));
     EXPECT_EQ(r.pOtrosSinIVA, Imp("100"));
     EXPECT_EQ(r.pNetoGravado, Imp(c.neto));
     EXPECT_EQ(r.pPercepcionIVA, Imp(c.percepcion));
+    EXPECT_EQ(r.pTotal, Imp(c.guardado));
     // Without a discount the rate's net after it is the whole net.
     if (Imp(c.descuento).EsCero()) EXPECT_EQ(r.pNetoGravado1CDto, Imp(c.neto));
     EXPECT_EQ(r.pServiciosSinIVA + r.pRepuestosSinIVA + r.pOtrosSinIVA, r.pNetoGravado.Redondea(2));
