@@ -463,8 +463,9 @@ bool FrmMvTrakos::ComandoGrabar(int16_t dias) {
       }
       DevuelveRecargoTarjeta(*this, nota);
       // Its perceptions are the ones its invoice charged, as it charged them.
-      if (const auto p = ReglaDevolucionFactura(ContextoDeLaSesion()).PercepcionesDe(nota))
-        t.mPercepcionesFactura = clsTotales::PercepcionesFactura{p->iva, p->ib, p->variasTasas};
+      if (const auto cobradas = ReglaDevolucionFactura(ContextoDeLaSesion()).PercepcionesDe(nota))
+        t.mPercepcionesFactura =
+            clsTotales::PercepcionesFactura{cobradas->iva, cobradas->ib, cobradas->variasTasas};
       // The note that returns the invoice's last goods credits what is left
       // of it (its total and its VAT per rate, after the general discount).
       if (const auto resto =
