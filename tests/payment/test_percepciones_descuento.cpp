@@ -52,6 +52,30 @@ class PercepcionesConDescuento : public prueba::PruebaPagos {
   std::string Campo(const TextosTotales& t, int campo) {
     return t.campos[static_cast<size_t>(campo)].value_or("(vacio)");
   }
+  // An article line at 21 % under final prices: its price with VAT (and
+  // its internal taxes inside), its net, its internal taxes a unit.
+  void Articulo(const char* id, const char* cantidad, const char* importe, const char* neto,
+                const char* internos = "0") {
+    articulos.AgregaLinea({{ColArticulos::IdArticulo, id},
+                           {ColArticulos::Cantidad, cantidad},
+                           {ColArticulos::Importe, importe},
+                           {ColArticulos::Exento, "0"},
+                           {ColArticulos::Importe_S_IVA, neto},
+                           {ColArticulos::Impuestos, internos},
+                           {ColArticulos::AlicIVA, "21"}});
+  }
+  // The totals screen of the lines given, on the counter's final prices,
+  // with the general discount's percentage typed.
+  TextosTotales PreciosFinalesConDescuento(const char* letra, const char* codIb, const char* codIva,
+                                           double porcentaje) {
+    AjustesTotales a = Ajustes();
+    a.Rol = RolPrograma::PuntoDeVenta;
+    RegistroTotales r = Totaliza(a, letra, codIb, codIva);
+    r.pDescuento = porcentaje;
+    TextosTotales t;
+    CalculoTotales().Calcula(r, e, true, t);
+    return t;
+  }
   void Flete(const char* neto) {
     otros.AgregaLinea(
         {{ColOtrosConceptos::Detalle, "Flete"}, {ColOtrosConceptos::ImporteSinIva, neto}});
@@ -156,19 +180,8 @@ class InternosConDescuento : public PercepcionesConDescuento,
 
 TEST_P(InternosConDescuento, ElDescuentoNoTocaLosInternos) {
   const CasoInternosDescuento& c = GetParam();
-  AjustesTotales a = Ajustes();
-  a.Rol = RolPrograma::PuntoDeVenta;
-  articulos.AgregaLinea({{ColArticulos::IdArticulo, "1003"},
-                         {ColArticulos::Cantidad, "1"},
-                         {ColArticulos::Importe, "1310"},
-                         {ColArticulos::Exento, "0"},
-                         {ColArticulos::Importe_S_IVA, "1000"},
-                         {ColArticulos::Impuestos, "100"},
-                         {ColArticulos::AlicIVA, "21"}});
-  RegistroTotales r = Totaliza(a, "B", c.codIb, c.codIva);
-  r.pDescuento = 10;
-  TextosTotales t;
-  CalculoTotales().Calcula(r, e, true, t);
+  Articulo("1003", "1", "1310", "1000", "100");
+  const TextosTotales t = PreciosFinalesConDescuento("B", c.codIb, c.codIva, 10);
   EXPECT_EQ(Campo(t, campo_total::ImpuestoInt), "100,00");
   EXPECT_EQ(Campo(t, campo_total::NetoGravado), c.neto);
   EXPECT_EQ(Campo(t, campo_total::ImporteIVA), c.iva);
@@ -195,19 +208,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, InternosConDescuento,
 // of 3.722,83465 = 111,685 and of 3.422,83465 = 102,685, to the cent
 // 111,69 and 102,69; 4.141,62 left, net 3.422,83 and VAT 718,79.
 TEST_F(PercepcionesConDescuento, LaPercepcionEnElMedioCentavo) {
-  AjustesTotales a = Ajustes();
-  a.Rol = RolPrograma::PuntoDeVenta;
-  articulos.AgregaLinea({{ColArticulos::IdArticulo, "A1003"},
-                         {ColArticulos::Cantidad, "2"},
-                         {ColArticulos::Importe, "2570"},
-                         {ColArticulos::Exento, "0"},
-                         {ColArticulos::Importe_S_IVA, "2000"},
-                         {ColArticulos::Impuestos, "150"},
-                         {ColArticulos::AlicIVA, "21"}});
-  RegistroTotales r = Totaliza(a, "A", "2", "1");
-  r.pDescuento = 10;
-  TextosTotales t;
-  CalculoTotales().Calcula(r, e, true, t);
+  Articulo("A1003", "2", "2570", "2000", "150");
+  const TextosTotales t = PreciosFinalesConDescuento("A", "2", "1", 10);
   EXPECT_EQ(Campo(t, campo_total::PercepIVA), "111,69");
   EXPECT_EQ(Campo(t, campo_total::PercepIb), "102,69");
   EXPECT_EQ(Campo(t, campo_total::NetoGravado), "3422,83");
@@ -223,25 +225,9 @@ TEST_F(PercepcionesConDescuento, LaPercepcionEnElMedioCentavo) {
 // 159,92492, to the cent 159,92; 6.450,31 left, net 5.330,83 and VAT
 // 1.119,48.
 TEST_F(PercepcionesConDescuento, LaPercepcionBajoElMedioCentavo) {
-  AjustesTotales a = Ajustes();
-  a.Rol = RolPrograma::PuntoDeVenta;
-  articulos.AgregaLinea({{ColArticulos::IdArticulo, "1001"},
-                         {ColArticulos::Cantidad, "1"},
-                         {ColArticulos::Importe, "2504,70"},
-                         {ColArticulos::Exento, "0"},
-                         {ColArticulos::Importe_S_IVA, "2070"},
-                         {ColArticulos::AlicIVA, "21"}});
-  articulos.AgregaLinea({{ColArticulos::IdArticulo, "A1003"},
-                         {ColArticulos::Cantidad, "2"},
-                         {ColArticulos::Importe, "2570"},
-                         {ColArticulos::Exento, "0"},
-                         {ColArticulos::Importe_S_IVA, "2000"},
-                         {ColArticulos::Impuestos, "150"},
-                         {ColArticulos::AlicIVA, "21"}});
-  RegistroTotales r = Totaliza(a, "B", "2", "");
-  r.pDescuento = 10;
-  TextosTotales t;
-  CalculoTotales().Calcula(r, e, true, t);
+  Articulo("1001", "1", "2504,70", "2070");
+  Articulo("A1003", "2", "2570", "2000", "150");
+  const TextosTotales t = PreciosFinalesConDescuento("B", "2", "", 10);
   EXPECT_EQ(Campo(t, campo_total::PercepIb), "159,92");
   EXPECT_EQ(Campo(t, campo_total::NetoGravado), "5330,83");
   EXPECT_EQ(Campo(t, campo_total::ImporteIVA), "1119,48");
