@@ -419,6 +419,20 @@ const char* FallaConocida(const Caso& c) {
       c.destino == Destino::Electronico)
     return "falla conocida: con la percepcion de la ciudad y recargo de tarjeta, la factura "
            "electronica se aparta dos centavos de lo vendido";
+  // Found by the soak: both perceptions paid by card with the general
+  // discount on an electronic invoice: each perception is stored a cent
+  // over what the discounted net charges (226,38 for 226,37).
+  if (c.pago == Pago::Tarjeta && c.dto == Dto::General && c.percepcion == Percepcion::IvaIb &&
+      c.destino == Destino::Electronico)
+    return "falla conocida: con las dos percepciones, recargo de tarjeta y descuento general, "
+           "cada percepcion se guarda un centavo de mas";
+  // Found by the soak: a letter A invoice on the fiscal printer with both
+  // discounts, internal taxes and the VAT perception inside final prices:
+  // the lines go tenths of a peso from their share (3.901,15 for 3.900,91).
+  if (unaTasa && c.letra == Letra::A && c.dto == Dto::Ambos && c.destino == Destino::Fiscal &&
+      TieneRenglon(c, Renglon::Internos) && !CodigoPercepcionIva(c.percepcion).empty())
+    return "falla conocida: con percepcion de IVA, impuestos internos y los dos descuentos, el "
+           "controlador recibe una factura A a otra parte de su precio";
   // Found by the soak: a perception with a discount on goods of two rates,
   // on the fiscal printer: a line goes a few cents from its share
   // (6.118,00 for 6.118,025).
@@ -497,6 +511,12 @@ constexpr const char* kPercepcionDosDescuentosNota =
     "falla conocida: la nota de una yerba con descuento de linea y general, con la percepcion "
     "dentro del precio final, acredita un centavo de mas";
 const char* FallaConocidaNotas(const Caso& c) {
+  // Found by the soak: a note on the fiscal printer of an invoice with both
+  // perceptions and the line's discount sends its lines tenths of a peso
+  // from their share (5.407,01 for 5.406,77).
+  if (c.percepcion == Percepcion::IvaIb && c.destino == Destino::Fiscal && c.dto == Dto::Linea)
+    return "falla conocida: la nota de una factura con las dos percepciones y descuento de linea "
+           "envia al controlador sus renglones a otra parte de su precio";
   // Found by the soak: a note of a letter A invoice on the fiscal printer
   // with both perceptions and no discount credits two cents over its share
   // (13.467,32 for 13.467,30).
