@@ -117,6 +117,28 @@ inline const Cliente kKiosco{"KIOSCO EL PROGRESO", "C0001",          "1", "  80"
 // writes them.
 class PruebaImpresion : public PruebaFiscal {
  protected:
+  // The VAT groups of the last document the printer closed, through its
+  // VAT queries: each rate as the printer names it, its net, VAT and
+  // internal taxes.
+  struct GrupoIva {
+    std::string alicuota;
+    TipoImporte neto, iva, internos;
+  };
+  std::vector<GrupoIva> GruposIva() {
+    std::vector<GrupoIva> r;
+    for (int i = 0; i < 4; ++i) {
+      if (i == 0)
+        sim->ConsultaPrimerIva();
+      else
+        sim->ConsultaSiguienteIva();
+      if (sim->CampoRespuesta(0).empty()) break;
+      const auto monto = [&](int campo) {
+        return TipoImporte::FromTexto(sim->CampoRespuesta(campo).c_str());
+      };
+      r.push_back({sim->CampoRespuesta(4), monto(8), monto(5), monto(6)});
+    }
+    return r;
+  }
   void Cabecera(const std::string& tc, const std::string& clave, double importe,
                 const Cliente& c = kConsumidor, std::initializer_list<Col> otras = {}) {
     Fila("V_MV_CPTE", {{"TC", tc},

@@ -26,15 +26,8 @@ class LineasGuardadas : public prueba::PruebaImpresion {
   // its VAT queries.
   std::map<TipoImporte, TipoImporte> IvaDelControlador() {
     std::map<TipoImporte, TipoImporte> r;
-    for (int i = 0; i < 4; ++i) {
-      if (i == 0)
-        sim->ConsultaPrimerIva();
-      else
-        sim->ConsultaSiguienteIva();
-      if (sim->CampoRespuesta(0).empty()) break;
-      const TipoImporte iva = M(sim->CampoRespuesta(5).c_str());
-      if (!iva.EsCero()) r[M(sim->CampoRespuesta(4).c_str())] += iva;
-    }
+    for (const GrupoIva& g : GruposIva())
+      if (!g.iva.EsCero()) r[M(g.alicuota.c_str())] += g.iva;
     return r;
   }
   // The VAT of each rate the stored header holds.

@@ -55,15 +55,8 @@ class PercepcionDentro : public prueba::PruebaImpresion {
   // the taxed groups, through its VAT queries.
   std::pair<TipoImporte, TipoImporte> NetosDelControlador() {
     TipoImporte exento, gravado;
-    for (int i = 0; i < 4; ++i) {
-      if (i == 0)
-        sim->ConsultaPrimerIva();
-      else
-        sim->ConsultaSiguienteIva();
-      if (sim->CampoRespuesta(0).empty()) break;
-      (M(sim->CampoRespuesta(4).c_str()).EsCero() ? exento : gravado) +=
-          M(sim->CampoRespuesta(8).c_str());
-    }
+    for (const GrupoIva& g : GruposIva())
+      (M(g.alicuota.c_str()).EsCero() ? exento : gravado) += g.neto;
     return {exento, gravado};
   }
 };

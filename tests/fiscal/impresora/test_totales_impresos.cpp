@@ -28,15 +28,10 @@ class TotalesImpresos : public prueba::PruebaImpresion {
   };
   Grupos GruposUltimo() {
     Grupos g;
-    for (int i = 0; i < 4; ++i) {
-      if (i == 0)
-        sim->ConsultaPrimerIva();
-      else
-        sim->ConsultaSiguienteIva();
-      if (sim->CampoRespuesta(0).empty()) break;
-      g.iva += Monto(sim->CampoRespuesta(5).c_str());
-      g.internos += Monto(sim->CampoRespuesta(6).c_str());
-      g.neto += Monto(sim->CampoRespuesta(8).c_str());
+    for (const GrupoIva& grupo : GruposIva()) {
+      g.iva += grupo.iva;
+      g.internos += grupo.internos;
+      g.neto += grupo.neto;
     }
     return g;
   }
@@ -435,15 +430,9 @@ TEST_P(DescuentoPorAlicuota, LaMemoriaFiscalGuardaLoDelLibroDeIva) {
   // Each rate's net and VAT on the printer are the stored ones.
   std::map<std::string, std::pair<TipoImporte, TipoImporte>> grupos;
   TipoImporte internos;
-  for (int i = 0; i < 4; ++i) {
-    if (i == 0)
-      sim->ConsultaPrimerIva();
-    else
-      sim->ConsultaSiguienteIva();
-    if (sim->CampoRespuesta(0).empty()) break;
-    grupos[sim->CampoRespuesta(4)] = {Monto(sim->CampoRespuesta(8).c_str()),
-                                      Monto(sim->CampoRespuesta(5).c_str())};
-    internos += Monto(sim->CampoRespuesta(6).c_str());
+  for (const GrupoIva& g : GruposIva()) {
+    grupos[g.alicuota] = {g.neto, g.iva};
+    internos += g.internos;
   }
   EXPECT_EQ(grupos["21.00"].first, Monto("12672,93"));
   EXPECT_EQ(grupos["21.00"].second, Monto("2661,32"));
@@ -509,15 +498,9 @@ TEST_P(DescuentoSinPortador, CadaAlicuotaGuardaLoDelLibroDeIva) {
   EXPECT_EQ(sim->Documentos().back().total, Monto("12351"));
   std::map<std::string, std::pair<TipoImporte, TipoImporte>> grupos;
   TipoImporte internos;
-  for (int i = 0; i < 4; ++i) {
-    if (i == 0)
-      sim->ConsultaPrimerIva();
-    else
-      sim->ConsultaSiguienteIva();
-    if (sim->CampoRespuesta(0).empty()) break;
-    grupos[sim->CampoRespuesta(4)] = {Monto(sim->CampoRespuesta(8).c_str()),
-                                      Monto(sim->CampoRespuesta(5).c_str())};
-    internos += Monto(sim->CampoRespuesta(6).c_str());
+  for (const GrupoIva& g : GruposIva()) {
+    grupos[g.alicuota] = {g.neto, g.iva};
+    internos += g.internos;
   }
   EXPECT_EQ(grupos["21.00"].first, Monto("3600"));
   EXPECT_EQ(grupos["21.00"].second, Monto("756"));
@@ -710,14 +693,7 @@ class IvaPorItem : public TotalesImpresos, public ::testing::WithParamInterface<
  protected:
   std::map<std::string, TipoImporte> IvaImpreso() {
     std::map<std::string, TipoImporte> r;
-    for (int i = 0; i < 4; ++i) {
-      if (i == 0)
-        sim->ConsultaPrimerIva();
-      else
-        sim->ConsultaSiguienteIva();
-      if (sim->CampoRespuesta(0).empty()) break;
-      r[sim->CampoRespuesta(4)] = Monto(sim->CampoRespuesta(5).c_str());
-    }
+    for (const GrupoIva& g : GruposIva()) r[g.alicuota] = g.iva;
     return r;
   }
 };
@@ -881,14 +857,7 @@ TEST_F(TotalesImpresos, UnaFacturaAEnDolaresDevuelveLoQueCobroElControlador) {
     ASSERT_TRUE(p.EnPesos.has_value());
     EXPECT_EQ(p.EnPesos->Total, sim->Documentos().back().total);
     std::map<std::string, TipoImporte> iva;
-    for (int i = 0; i < 4; ++i) {
-      if (i == 0)
-        sim->ConsultaPrimerIva();
-      else
-        sim->ConsultaSiguienteIva();
-      if (sim->CampoRespuesta(0).empty()) break;
-      iva[sim->CampoRespuesta(4)] = Monto(sim->CampoRespuesta(5).c_str());
-    }
+    for (const GrupoIva& g : GruposIva()) iva[g.alicuota] = g.iva;
     std::map<std::string, TipoImporte> devuelto;
     for (int i = 0; i < 3; ++i)
       if (p.EnPesos->Alicuota[i] > 0)
